@@ -1,0 +1,42 @@
+#include "abot/abot.h"
+
+#include "abot_settings.h"
+#include "best/best.h"
+#include "simpl/simpl.h"
+#include "toolkit/frame.h"
+#include "toolkit/shell.h"
+
+namespace {
+constexpr int kStripWidth = 267; // Close_B starts at 268
+}
+
+TAbout::TAbout(Tmain& owner, const TF_Best& best) : tk::Window(&owner), main_(owner), best_(best) {
+    ui.setupUi(this);
+    ui.Close_B->onClick = [this] { Close_BClick(); };
+    ui.ProgramIcon->onClick = [this] { Label4Click(); };
+    ui.Label4->onClick = [this] { Label4Click(); };
+    ui.Copyright->setCaption(QStringLiteral("Автор: ") + QString::fromUtf8(kAuthor));
+    ui.Label4->setCaption(QStringLiteral("E-Mail: ") + QString::fromUtf8(kEmail));
+}
+
+void TAbout::FormCreate() {
+    tk::copyCloseGlyph(best_, *this);
+    tk::copyFramePictures(main_, *this);
+}
+
+void TAbout::Close_BClick() {
+    close();
+}
+
+void TAbout::Label4Click() {
+    tk::shellOpen(QStringLiteral("mailto:") + QString::fromUtf8(kEmail));
+}
+
+void TAbout::FormKeyPress(int& key) {
+    if (key == 13)
+        close();
+}
+
+bool TAbout::HitTestCaptionStrip(QPoint screen) const {
+    return tk::inCaptionStrip(pos(), screen, kStripWidth);
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The About window: name, version, author and a contact address that starts a mail message.
+
+#include "toolkit/window.h"
+#include "ui_abot.h"
+
+class Tmain;
+class TF_Best;
+
+class TAbout : public tk::Window {
+    Q_OBJECT
+public:
+    TAbout(Tmain& owner, const TF_Best& best);
+
+    void FormCreate() override;
+    void Close_BClick();
+    void Label4Click();
+
+    const Ui::TAbout& controls() const { return ui; }
+
+protected:
+    void FormKeyPress(int& key) override;
+    bool HitTestCaptionStrip(QPoint screen) const override;
+
+private:
+    Ui::TAbout ui;
+    Tmain& main_;
+    const TF_Best& best_;
+};

@@ -1,0 +1,38 @@
+#include "inter/inter.h"
+
+#include "best/best.h"
+#include "simpl/simpl.h"
+#include "toolkit/frame.h"
+
+TForm3::TForm3(Tmain& owner, const TF_Best& best) : tk::Window(&owner), main_(owner), best_(best) {
+    ui.setupUi(this);
+    ui.Edit1->raise(); // over the frame strips it overlaps
+    ui.Edit1->onKeyPress = [this](int& key) { Edit1KeyPress(key); };
+    ui.Close_B->onClick = [this] { Close_BClick(); };
+}
+
+void TForm3::FormCreate() {
+    tk::copyCloseGlyph(best_, *this);
+    tk::copyFramePictures(main_, *this);
+}
+
+void TForm3::confirm() {
+    main_.EnteredName = ui.Edit1->text();
+    close();
+}
+
+void TForm3::Edit1KeyPress(int& key) {
+    if (key == 13) {
+        key = 0;
+        confirm();
+    }
+}
+
+void TForm3::Close_BClick() {
+    confirm();
+}
+
+void TForm3::showEvent(QShowEvent* event) {
+    tk::Window::showEvent(event);
+    ui.Edit1->setFocus(Qt::ActiveWindowFocusReason);
+}

@@ -1,0 +1,170 @@
+#include "simpl/simpl.h"
+
+#include <exception>
+
+#include "abot/abot.h"
+#include "best/best.h"
+#include "inter/inter.h"
+#include "toolkit/application.h"
+#include "toolkit/frame.h"
+#include "toolkit/stringgrid.h"
+#include "toolkit/text.h"
+
+namespace {
+
+constexpr int kFace = 50;
+constexpr int kBoardLeft = 18;
+constexpr int kBoardTop = 57;
+constexpr int kStripWidth = 149; // the first strip button starts here
+
+void drawNumber(tk::Picture& cell, std::int32_t number) {
+    tk::Canvas& canvas = cell.canvas();
+    canvas.setFontSize(20);
+    canvas.setBold(true);
+    canvas.setBrushClear(true);
+    const QString text = QString::number(number);
+    // Integer division truncates toward zero, also for a text larger than the face.
+    canvas.textOut((kFace - canvas.textWidth(text)) / 2, (kFace - canvas.textHeight(text)) / 2,
+                   text);
+}
+
+} // namespace
+
+Tmain::Tmain(std::filesystem::path listFile) : listFile_(std::move(listFile)) {
+    ui.setupUi(this);
+    if (listFile_.empty())
+        listFile_ = std::filesystem::path(tk::Application::exeDir().toStdString()) / "list.dat";
+    timer_.onTimer = [this] { Timer1Timer(); };
+    ui.SpeedButton1->onClick = [this] { N4Click(); };
+    ui.SpeedButton2->onClick = [this] { SpeedButton2Click(); };
+    ui.SpeedButton3->onClick = [this] { SpeedButton3Click(); };
+    ui.Hide_B->onClick = [this] { Hide_BClick(); };
+    ui.Close_B->onClick = [this] { Close_BClick(); };
+}
+
+void Tmain::attach(TF_Best& bestWindow, TAbout& aboutWindow, TForm3& nameWindow) {
+    best = &bestWindow;
+    about = &aboutWindow;
+    nameEntry = &nameWindow;
+}
+
+void Tmain::FormCreate() {
+    // A table that fails to load still leaves a game to play; the message comes once it is dealt.
+    std::exception_ptr loadFailure;
+    try {
+        game::loadBestTable(best_, listFile_);
+    } catch (const game::FileError&) {
+        loadFailure = std::current_exception();
+    }
+    game_.reset();
+    showCounters();
+    timer_.setEnabled(false);
+    random_ = game::Random(game::seedFromClock());
+    game_.board().deal(random_, [this](game::position p) { createCell(p); });
+    if (loadFailure)
+        std::rethrow_exception(loadFailure);
+}
+
+void Tmain::createCell(game::position p) {
+    auto* c = new tk::Picture(this);
+    cells_[static_cast<std::size_t>(p - 1)] = c;
+    c->setTag(p);
+    c->onClick = [this, c] { ie2click(c->tag()); };
+    c->onMouseDown = [this, c](Qt::MouseButton b) { Ie2MouseDown(c->tag(), b); };
+    c->onMouseUp = [this, c](Qt::MouseButton b) { Ie2MouseUp(c->tag(), b); };
+    c->setAutoSize(true);
+    paintCell(p);
+    c->move((game::colOf(p) - 1) * kFace + kBoardLeft, (game::rowOf(p) - 1) * kFace + kBoardTop);
+    c->show();
+}
+
+void Tmain::showFace(tk::Picture* target, const tk::Picture* face, std::int32_t number) {
+    target->setPicture(face->picture());
+    if (number != 0)
+        drawNumber(*target, number);
+}
+
+void Tmain::paintCell(game::position p) {
+    const std::int32_t v = game_.board().value(p);
+    const tk::Picture* face = v == 0 ? ui.Ie3 : v == p ? ui.Ie2 : ui.Ie1;
+    showFace(cell(p), face, v);
+}
+
+void Tmain::showCounters() {
+    ui.klik->setText(QString::number(game_.Clicks()));
+    ui.sk->setText(QString::number(game_.Seconds()));
+}
+
+void Tmain::ie2click(game::position p) {
+    const game::ClickOutcome outcome = game_.click(p);
+    if (outcome.move) {
+        paintCell(outcome.move->to);
+        paintCell(outcome.move->from);
+        ui.klik->setText(QString::number(game_.Clicks()));
+    }
+    timer_.setEnabled(game_.timerEnabled());
+    if (!outcome.solved)
+        return;
+    game::recordResult(best_, game_.Clicks(), game_.Seconds(), [this] {
+        nameEntry->showModal();
+        return tk::toAnsi(EnteredName);
+    });
+    ShowBestList();
+}
+
+void Tmain::Ie2MouseDown(game::position p, Qt::MouseButton button) {
+    const std::int32_t v = game_.board().value(p);
+    if (button == Qt::LeftButton && v != 0)
+        showFace(cell(p), ui.ie4, v);
+}
+
+void Tmain::Ie2MouseUp(game::position p, Qt::MouseButton) {
+    if (game_.board().value(p) != 0)
+        paintCell(p);
+}
+
+void Tmain::Timer1Timer() {
+    if (game_.tick())
+        ui.sk->setText(QString::number(game_.Seconds()));
+}
+
+void Tmain::N4Click() {
+    game_.reset();
+    showCounters();
+    timer_.setEnabled(false);
+    game_.board().deal(random_, [this](game::position p) { paintCell(p); });
+}
+
+void Tmain::Hide_BClick() {
+    game_.hide();
+    timer_.setEnabled(false);
+    tk::Application::instance()->minimize();
+}
+
+void Tmain::Close_BClick() {
+    game::saveBestTable(best_, listFile_); // on failure the window stays open
+    close();
+}
+
+void Tmain::SpeedButton2Click() {
+    about->showModal();
+}
+
+void Tmain::SpeedButton3Click() {
+    ShowBestList();
+}
+
+void Tmain::ShowBestList() {
+    tk::StringGrid& list = best->list();
+    for (int i = 1; i <= best_.BestCount; ++i) {
+        const game::TBestRec& e = best_.BestList[static_cast<std::size_t>(i - 1)];
+        list.setCell(0, i, tk::fromAnsi(e.name));
+        list.setCell(1, i, QString::number(e.clicks));
+        list.setCell(2, i, QString::number(e.time));
+    }
+    best->showModal();
+}
+
+bool Tmain::HitTestCaptionStrip(QPoint screen) const {
+    return tk::inCaptionStrip(pos(), screen, kStripWidth);
+}

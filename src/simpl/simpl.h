@@ -1,0 +1,71 @@
+#pragma once
+// The main window: the board and its 16 cell controls, the counters, the buttons, and the one
+// instance of the game state and the results table.
+
+#include <QString>
+#include <array>
+#include <filesystem>
+
+#include "game/play.h"
+#include "game/random.h"
+#include "game/results.h"
+#include "toolkit/timer.h"
+#include "toolkit/window.h"
+#include "ui_simpl.h"
+
+class TF_Best;
+class TAbout;
+class TForm3;
+
+class Tmain : public tk::Window {
+    Q_OBJECT
+public:
+    // The results file defaults to list.dat beside the executable.
+    explicit Tmain(std::filesystem::path listFile = {});
+
+    void FormCreate() override;
+    // The windows created after this one; they show the results, About and the name prompt.
+    void attach(TF_Best& best, TAbout& about, TForm3& nameEntry);
+
+    void ie2click(game::position p);
+    void Ie2MouseDown(game::position p, Qt::MouseButton button);
+    void Ie2MouseUp(game::position p, Qt::MouseButton button);
+    void Timer1Timer();
+    void N4Click();
+    void Hide_BClick();
+    void Close_BClick();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void ShowBestList();
+
+    // Repaints the cell at p by the face rule: empty, home or tile face, then its number.
+    void paintCell(game::position p);
+
+    game::Game& game() { return game_; }
+    game::BestTable& bestTable() { return best_; }
+    tk::Picture* cell(game::position p) const { return cells_.at(static_cast<std::size_t>(p - 1)); }
+    tk::Timer& Timer1() { return timer_; }
+    const Ui::Tmain& controls() const { return ui; }
+
+    // The text last confirmed in the name entry dialog; it stays offered to the next winner.
+    QString EnteredName;
+
+protected:
+    bool HitTestCaptionStrip(QPoint screen) const override;
+
+private:
+    void createCell(game::position p);
+    void showFace(tk::Picture* target, const tk::Picture* face, std::int32_t number);
+    void showCounters();
+
+    Ui::Tmain ui;
+    std::filesystem::path listFile_;
+    game::Game game_;
+    game::BestTable best_;
+    game::Random random_{0};
+    tk::Timer timer_{this};
+    std::array<tk::Picture*, game::kCells> cells_{};
+    TF_Best* best = nullptr;
+    TAbout* about = nullptr;
+    TForm3* nameEntry = nullptr;
+};

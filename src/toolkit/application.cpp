@@ -1,0 +1,82 @@
+#include "toolkit/application.h"
+
+#include <QFont>
+#include <QIcon>
+#include <QMessageBox>
+
+#include "toolkit/fonts.h"
+#include "toolkit/window.h"
+
+namespace tk {
+
+void Application::prepare() {
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    QApplication::setAttribute(Qt::AA_Use96Dpi);
+}
+
+Application::Application(int& argc, char** argv, const QString& title)
+    : QApplication(argc, argv), title_(title) {
+    setApplicationName(title);
+    setQuitOnLastWindowClosed(false);
+    installFontSubstitutes();
+}
+
+// The main window owns the others.
+Application::~Application() {
+    delete mainWindow();
+}
+
+Application* Application::instance() {
+    return static_cast<Application*>(QCoreApplication::instance());
+}
+
+QString Application::exeDir() {
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+}
+
+void Application::adopt(Window* w) {
+    windows_.push_back(w);
+    connect(w, &QObject::destroyed, this, [this, w] { std::erase(windows_, w); });
+    if (windows_.size() == 1)
+        w->setWindowTitle(title_); // what the task bar shows
+    w->finishLayout();
+    guarded([w] { w->FormCreate(); });
+}
+
+int Application::run() {
+    Window* main = mainWindow();
+    if (!main)
+        return 0;
+    main->showFirst();
+    return exec();
+}
+
+void Application::minimize() {
+    if (Window* main = mainWindow())
+        main->showMinimized();
+}
+
+QString Application::errorText(const QString& message) {
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void Application::showError(const QString& message) {
+    QMessageBox box(QMessageBox::Critical, title_, errorText(message), QMessageBox::Ok,
+                    activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        showError(QString::fromLocal8Bit(e.what()));
+        return true;
+    }
+}
+
+} // namespace tk

@@ -1,0 +1,65 @@
+#pragma once
+// The application object: title, the windows in their order of creation, the event loop, and the
+// default handler of an error escaping an event handler.
+
+#include <QApplication>
+#include <QString>
+#include <exception>
+#include <utility>
+#include <vector>
+
+namespace tk {
+
+class Window;
+
+class Application : public QApplication {
+public:
+    // Call before the application object exists: layouts are pixels, so scale only by whole
+    // factors.
+    static void prepare();
+
+    Application(int& argc, char** argv, const QString& title);
+    ~Application() override;
+
+    static Application* instance();
+    const QString& title() const { return title_; }
+    // Directory of the executable, with its trailing separator.
+    static QString exeDir();
+
+    // Builds a window from its layout and runs its created event; the first becomes the main
+    // window.
+    template <class W, class... Args> W* createWindow(Args&&... args) {
+        auto* w = new W(std::forward<Args>(args)...);
+        adopt(w);
+        return w;
+    }
+    Window* mainWindow() const { return windows_.empty() ? nullptr : windows_.front(); }
+
+    // Shows the main window and runs the event loop until it closes.
+    int run();
+    void minimize();
+
+    // The default handler: a stop box captioned with the title; the program goes on.
+    void showError(const QString& message);
+    // The box's text: the message plus "." when its last character sorts after ".".
+    static QString errorText(const QString& message);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    void adopt(Window* w);
+
+    QString title_;
+    std::vector<Window*> windows_;
+};
+
+// Runs an event handler; an exception it throws goes to the default handler.
+template <class F> void guarded(F&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        Application::instance()->showError(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+} // namespace tk

@@ -1,0 +1,33 @@
+#pragma once
+// A flat image button: its glyph's lower-left pixel colour is drawn transparent, its hint is a
+// tool-tip, and it clicks on a release over it.
+
+#include <QPixmap>
+#include <QToolButton>
+#include <functional>
+
+namespace tk {
+
+class FlatButton : public QToolButton {
+    Q_OBJECT
+    Q_PROPERTY(QString source READ source WRITE setSource)
+public:
+    explicit FlatButton(QWidget* parent = nullptr);
+
+    QString source() const { return source_; }
+    void setSource(const QString& path);
+    // Takes a copy of the glyph, as stored; what shows has its ground made transparent.
+    void setGlyph(const QPixmap& glyph);
+    const QPixmap& glyph() const { return glyph_; }
+
+    std::function<void()> onClick;
+
+private:
+    QPixmap glyph_;
+    QString source_;
+};
+
+// The glyph as shown: the colour of its lower-left pixel made transparent.
+QPixmap transparentGround(const QPixmap& glyph);
+
+} // namespace tk

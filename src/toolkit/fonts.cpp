@@ -1,0 +1,35 @@
+#include "toolkit/fonts.h"
+
+#include <QStringList>
+#include <QtMath>
+
+namespace tk {
+
+void installFontSubstitutes() {
+    // Liberation Sans keeps the narrow metrics the layouts were measured in; URW Gothic is a
+    // geometric face like the one the clicks display was drawn with.
+    QFont::insertSubstitutions(
+        QStringLiteral("MS Sans Serif"),
+        QStringList{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(
+        QStringLiteral("Century Gothic"),
+        QStringList{QStringLiteral("URW Gothic"), QStringLiteral("Liberation Sans")});
+    QFont::insertSubstitutions(
+        QStringLiteral("Lucida Console"),
+        QStringList{QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
+}
+
+int pointsToPixels(qreal points) {
+    return qRound(points * 96.0 / 72.0);
+}
+
+QFont pixelFont(const QString& family, int pixels, bool bold) {
+    QFont f(family);
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    if (family == QLatin1String("Lucida Console"))
+        f.setStyleHint(QFont::TypeWriter);
+    return f;
+}
+
+} // namespace tk

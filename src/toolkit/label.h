@@ -1,0 +1,36 @@
+#pragma once
+// Text controls: a label that can be clicked and sizes itself to its text, and a static text
+// with a sunken border and a right-aligned caption. Both show plain text, never markup.
+
+#include <QLabel>
+#include <functional>
+
+namespace tk {
+
+class Label : public QLabel {
+    Q_OBJECT
+    Q_PROPERTY(bool autoSize READ autoSize WRITE setAutoSize)
+public:
+    explicit Label(QWidget* parent = nullptr);
+    bool autoSize() const { return autoSize_; }
+    void setAutoSize(bool on);
+    void setCaption(const QString& text);
+
+    std::function<void()> onClick;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool autoSize_ = false;
+    bool pressed_ = false;
+};
+
+class StaticText : public QLabel {
+    Q_OBJECT
+public:
+    explicit StaticText(QWidget* parent = nullptr);
+};
+
+} // namespace tk

@@ -1,0 +1,23 @@
+#pragma once
+// A one-line edit of at most 15 characters that takes only what Windows-1251 can store, so a
+// typed name reaches list.dat whole.
+
+#include <QLineEdit>
+#include <functional>
+
+namespace tk {
+
+class NameEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit NameEdit(QWidget* parent = nullptr);
+
+    // Called for each typed character (Enter is 13) before the edit takes it; setting the key to
+    // 0 keeps it from the edit.
+    std::function<void(int&)> onKeyPress;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+} // namespace tk

@@ -1,0 +1,126 @@
+#include "toolkit/picture.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "toolkit/application.h"
+#include "toolkit/fonts.h"
+
+namespace tk {
+
+QPixmap loadPicture(const QString& path) {
+    if (qApp->devicePixelRatio() > 1.0) {
+        QString twice = path;
+        twice.insert(path.lastIndexOf(QLatin1Char('.')), QLatin1String("@2x"));
+        QPixmap big(twice);
+        if (!big.isNull()) {
+            big.setDevicePixelRatio(2.0);
+            return big;
+        }
+    }
+    return QPixmap(path);
+}
+
+QFont Canvas::defaultFont() {
+    return pixelFont(QStringLiteral("MS Sans Serif"), pointsToPixels(8));
+}
+
+void Canvas::setFontSize(int points) {
+    font_.setPixelSize(pointsToPixels(points));
+}
+
+void Canvas::setBold(bool bold) {
+    font_.setBold(bold);
+}
+
+int Canvas::textWidth(const QString& text) const {
+    return QFontMetrics(font_).horizontalAdvance(text);
+}
+
+int Canvas::textHeight(const QString& text) const {
+    (void)text; // the line height, whatever the letters
+    return QFontMetrics(font_).height();
+}
+
+void Canvas::textOut(int x, int y, const QString& text) {
+    QPixmap& pm = owner_.picture_;
+    if (pm.isNull())
+        return;
+    QPainter p(&pm);
+    p.setFont(font_);
+    QFontMetrics fm(font_);
+    if (!brushClear_)
+        p.fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()), Qt::white);
+    p.setPen(QPalette().color(QPalette::WindowText));
+    p.drawText(x, y + fm.ascent(), text);
+    p.end();
+    owner_.update();
+}
+
+Picture::Picture(QWidget* parent) : QWidget(parent) {}
+
+void Picture::setAutoSize(bool on) {
+    autoSize_ = on;
+    if (on && !picture_.isNull())
+        resize(picture_.deviceIndependentSize().toSize());
+}
+
+void Picture::setStretch(bool on) {
+    stretch_ = on;
+    update();
+}
+
+void Picture::setSource(const QString& path) {
+    source_ = path;
+    setPicture(loadPicture(path));
+}
+
+void Picture::setPicture(const QPixmap& picture) {
+    picture_ = picture.copy(); // a copy of its own, not a shared reference
+    picture_.setDevicePixelRatio(picture.devicePixelRatio());
+    if (autoSize_ && !picture_.isNull())
+        resize(picture_.deviceIndependentSize().toSize());
+    update();
+}
+
+void Picture::paintEvent(QPaintEvent*) {
+    if (picture_.isNull())
+        return;
+    QPainter p(this);
+    if (stretch_) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawPixmap(rect(), picture_);
+    } else {
+        p.drawPixmap(0, 0, picture_);
+    }
+}
+
+void Picture::press(Qt::MouseButton button, bool mayClick) {
+    clickPending_ = mayClick && button == Qt::LeftButton;
+    if (onMouseDown)
+        guarded([&] { onMouseDown(button); });
+}
+
+void Picture::mousePressEvent(QMouseEvent* event) {
+    press(event->button(), true);
+}
+
+// The second press of a double click presses but never clicks.
+void Picture::mouseDoubleClickEvent(QMouseEvent* event) {
+    press(event->button(), false);
+}
+
+void Picture::mouseReleaseEvent(QMouseEvent* event) {
+    bool click = clickPending_ && event->button() == Qt::LeftButton &&
+                 rect().contains(event->position().toPoint());
+    if (event->button() == Qt::LeftButton)
+        clickPending_ = false;
+    if (click && onClick)
+        guarded([&] { onClick(); });
+    if (onMouseUp)
+        guarded([&] { onMouseUp(event->button()); });
+}
+
+} // namespace tk

@@ -1,0 +1,86 @@
+#pragma once
+// A picture control: shows its own copy of a picture, offers a drawing surface on it, and reports
+// press, click and release as a player makes them.
+
+#include <QFont>
+#include <QPixmap>
+#include <QWidget>
+#include <functional>
+
+namespace tk {
+
+// Loads a picture from the resources, taking its "@2x" version on a screen of scale 2 or more.
+QPixmap loadPicture(const QString& path);
+
+class Picture;
+
+// Drawing on a picture control's picture, in the words of a text-drawing surface.
+class Canvas {
+public:
+    explicit Canvas(Picture& owner) : owner_(owner) {}
+    void setFontSize(int points);
+    void setBold(bool bold);
+    // A clear brush leaves the picture visible around drawn text.
+    void setBrushClear(bool clear) { brushClear_ = clear; }
+    int textWidth(const QString& text) const;
+    int textHeight(const QString& text) const;
+    // Text with its top-left corner at (x, y).
+    void textOut(int x, int y, const QString& text);
+    const QFont& font() const { return font_; }
+
+private:
+    Picture& owner_;
+    QFont font_ = defaultFont();
+    bool brushClear_ = false;
+
+    static QFont defaultFont();
+};
+
+class Picture : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(int tag READ tag WRITE setTag)
+    Q_PROPERTY(bool autoSize READ autoSize WRITE setAutoSize)
+    Q_PROPERTY(bool stretch READ stretch WRITE setStretch)
+    Q_PROPERTY(QString source READ source WRITE setSource)
+public:
+    explicit Picture(QWidget* parent = nullptr);
+
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+    bool autoSize() const { return autoSize_; }
+    void setAutoSize(bool on);
+    bool stretch() const { return stretch_; }
+    void setStretch(bool on);
+    QString source() const { return source_; }
+    // A picture from the resources, by path.
+    void setSource(const QString& path);
+
+    // Takes a copy: later drawing here does not reach the source, nor the other way round.
+    void setPicture(const QPixmap& picture);
+    const QPixmap& picture() const { return picture_; }
+    Canvas& canvas() { return canvas_; }
+
+    std::function<void(Qt::MouseButton)> onMouseDown;
+    std::function<void()> onClick;
+    std::function<void(Qt::MouseButton)> onMouseUp;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    friend class Canvas;
+    void press(Qt::MouseButton button, bool mayClick);
+
+    QPixmap picture_;
+    QString source_;
+    Canvas canvas_{*this};
+    int tag_ = 0;
+    bool autoSize_ = false;
+    bool stretch_ = false;
+    bool clickPending_ = false;
+};
+
+} // namespace tk

@@ -1,0 +1,134 @@
+#include "toolkit/window.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWindow>
+
+#include "toolkit/align.h"
+#include "toolkit/application.h"
+#include "toolkit/fonts.h"
+
+namespace tk {
+
+Window::Window(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWindowHint) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    qApp->installEventFilter(this);
+}
+
+int typedChar(const QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Escape:
+        return 27;
+    default:
+        return event->text().isEmpty() ? 0 : event->text().at(0).unicode();
+    }
+}
+
+void Window::keyPressEvent(QKeyEvent* event) {
+    int key = typedChar(event);
+    if (key != 0)
+        guarded([&] { FormKeyPress(key); });
+    event->accept();
+}
+
+void Window::finishLayout() {
+    // Layouts store point sizes at 96 dpi; pixel sizes keep them independent of the screen.
+    auto toPixels = [](QWidget* w) {
+        QFont f = w->font();
+        if (f.pointSizeF() > 0) {
+            f.setPixelSize(pointsToPixels(f.pointSizeF()));
+            w->setFont(f);
+        }
+    };
+    toPixels(this);
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (child->testAttribute(Qt::WA_SetFont))
+            toPixels(child);
+    }
+    realign();
+}
+
+void Window::realign() {
+    alignChildren(this);
+}
+
+void Window::placeFirstTime() {
+    if (placed_)
+        return;
+    placed_ = true;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect area = centreOnDesktop_ ? screen->virtualGeometry() : screen->geometry();
+    int x = area.x() + qMax(0, (area.width() - width()) / 2);
+    int y = area.y() + qMax(0, (area.height() - height()) / 2);
+    move(x, y);
+}
+
+void Window::showFirst() {
+    placeFirstTime();
+    show();
+    raise();
+    activateWindow();
+}
+
+void Window::showModal() {
+    setWindowModality(Qt::ApplicationModal);
+    showFirst();
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    loop.exec(QEventLoop::DialogExec);
+    modalLoop_ = nullptr;
+}
+
+void Window::closeEvent(QCloseEvent* event) {
+    event->accept();
+    hide();
+    if (modalLoop_)
+        modalLoop_->quit();
+    else if (Application::instance() && Application::instance()->mainWindow() == this)
+        QCoreApplication::quit();
+}
+
+bool Window::eventFilter(QObject* watched, QEvent* event) {
+    QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    QPoint screen = mouse->globalPosition().toPoint();
+
+    if (dragging_) {
+        if (type == QEvent::MouseMove)
+            move(screen - dragOffset_);
+        else if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
+            dragging_ = false;
+        return true;
+    }
+    if (!HitTestCaptionStrip(screen))
+        return false;
+    // The strip is the window's caption: nothing beneath it gets the mouse.
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
+        mouse->button() == Qt::LeftButton) {
+        QWindow* handle = windowHandle();
+        // Wayland moves windows only by itself; on X11 the system move loses the release.
+        if (handle && QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+            handle->startSystemMove())
+            return true;
+        dragging_ = true;
+        dragOffset_ = screen - pos();
+    }
+    return true;
+}
+
+} // namespace tk

@@ -1,0 +1,60 @@
+#pragma once
+// A borderless top-level window built from its stored layout.
+
+#include <QPoint>
+#include <QWidget>
+
+class QEventLoop;
+
+namespace tk {
+
+class Window : public QWidget {
+    Q_OBJECT
+public:
+    // Secondary windows pass the main window as owner: they stay above it and off the task bar.
+    explicit Window(QWidget* owner = nullptr);
+
+    // The created event, run once by the application after the layout is built.
+    virtual void FormCreate() {}
+
+    // Shows the window modally and returns once it has closed; events and timer ticks go on
+    // meanwhile.
+    void showModal();
+    bool isShownModally() const { return modalLoop_ != nullptr; }
+
+    // First showing: centred on the screen (or the whole desktop); later ones leave it in place.
+    void showFirst();
+    void setCentreOnDesktop(bool onDesktop) { centreOnDesktop_ = onDesktop; }
+
+    // After the layout: fonts to pixel sizes, aligned controls to their edges.
+    void finishLayout();
+
+protected:
+    // A character typed while the window itself has the focus (Enter is 13).
+    virtual void FormKeyPress(int& key) { (void)key; }
+    // Screen point inside the caption strip: a left press there drags the window.
+    virtual bool HitTestCaptionStrip(QPoint screen) const {
+        (void)screen;
+        return false;
+    }
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void placeFirstTime();
+    void realign();
+
+    QEventLoop* modalLoop_ = nullptr;
+    bool placed_ = false;
+    bool centreOnDesktop_ = false;
+    bool dragging_ = false;
+    QPoint dragOffset_;
+};
+
+// The character a key event types: 13 for Enter, 27 for Escape, else its first text unit; 0 if
+// none.
+int typedChar(const QKeyEvent* event);
+
+} // namespace tk

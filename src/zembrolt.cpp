@@ -1,0 +1,23 @@
+// Start-up: the title first, then the four windows in the order in which they copy each other's
+// pictures, then the event loop until the main window closes.
+
+#include <QIcon>
+
+#include "abot/abot.h"
+#include "best/best.h"
+#include "inter/inter.h"
+#include "simpl/simpl.h"
+#include "toolkit/application.h"
+
+int main(int argc, char** argv) {
+    tk::Application::prepare();
+    tk::Application app(argc, argv, QStringLiteral("Tamlo 2.4"));
+    app.setWindowIcon(QIcon(QStringLiteral(":/res/pictures/icon.png")));
+
+    auto* main = app.createWindow<Tmain>();
+    auto* best = app.createWindow<TF_Best>(*main);
+    auto* about = app.createWindow<TAbout>(*main, *best);
+    auto* nameEntry = app.createWindow<TForm3>(*main, *best);
+    main->attach(*best, *about, *nameEntry);
+    return app.run();
+}
