@@ -12,7 +12,6 @@ namespace tk {
 void Application::prepare() {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
-    QApplication::setAttribute(Qt::AA_Use96Dpi);
 }
 
 Application::Application(int& argc, char** argv, const QString& title)

@@ -72,10 +72,11 @@ int StringGrid::canvasTextHeight(const QString& text) const {
 }
 
 QSize StringGrid::contentSize() const {
-    int w = 0;
+    // Lines stand between cells: n cells need n - 1 of them to fit.
+    int w = -kLineWidth;
     for (int cw : widths_)
         w += cw + kLineWidth;
-    return {w, rows_ * (rowHeight_ + kLineWidth)};
+    return {w, rows_ * (rowHeight_ + kLineWidth) - kLineWidth};
 }
 
 QSize StringGrid::viewportSizeHint() const {
@@ -83,8 +84,16 @@ QSize StringGrid::viewportSizeHint() const {
 }
 
 void StringGrid::updateScrollBars() {
-    QSize content = contentSize();
-    QSize view = viewport()->size();
+    // Each bar takes room from the other direction, so decide both before setting either.
+    const QSize content = contentSize();
+    const QSize room = maximumViewportSize();
+    const int barWidth = verticalScrollBar()->sizeHint().width();
+    const int barHeight = horizontalScrollBar()->sizeHint().height();
+    bool needV = content.height() > room.height();
+    const bool needH = content.width() > room.width() - (needV ? barWidth : 0);
+    needV = needV || (needH && content.height() > room.height() - barHeight);
+    const QSize view(room.width() - (needV ? barWidth : 0),
+                     room.height() - (needH ? barHeight : 0));
     horizontalScrollBar()->setRange(0, qMax(0, content.width() - view.width()));
     horizontalScrollBar()->setPageStep(view.width());
     verticalScrollBar()->setRange(0, qMax(0, content.height() - view.height()));

@@ -11,6 +11,7 @@
 #include "toolkit/align.h"
 #include "toolkit/application.h"
 #include "toolkit/fonts.h"
+#include "toolkit/label.h"
 
 namespace tk {
 
@@ -32,10 +33,13 @@ int typedChar(const QKeyEvent* event) {
 }
 
 void Window::keyPressEvent(QKeyEvent* event) {
+    event->accept();
+    // A key that a focused control leaves unhandled comes up here; it is not the window's.
+    if (QWidget* focus = focusWidget(); focus && focus != this)
+        return;
     int key = typedChar(event);
     if (key != 0)
         guarded([&] { FormKeyPress(key); });
-    event->accept();
 }
 
 void Window::finishLayout() {
@@ -51,6 +55,10 @@ void Window::finishLayout() {
     for (QWidget* child : findChildren<QWidget*>()) {
         if (child->testAttribute(Qt::WA_SetFont))
             toPixels(child);
+    }
+    for (Label* label : findChildren<Label*>()) {
+        if (label->autoSize())
+            label->adjustSize(); // to its text, which the layout set after the size
     }
     realign();
 }
@@ -80,12 +88,15 @@ void Window::showFirst() {
 }
 
 void Window::showModal() {
+    const Qt::WindowModality modality = windowModality();
     setWindowModality(Qt::ApplicationModal);
     showFirst();
     QEventLoop loop;
     modalLoop_ = &loop;
     loop.exec(QEventLoop::DialogExec);
     modalLoop_ = nullptr;
+    // Closed and hidden now: a later plain showing must not block the other windows.
+    setWindowModality(modality);
 }
 
 void Window::closeEvent(QCloseEvent* event) {
@@ -109,17 +120,31 @@ bool Window::eventFilter(QObject* watched, QEvent* event) {
     QPoint screen = mouse->globalPosition().toPoint();
 
     if (dragging_) {
-        if (type == QEvent::MouseMove)
+        if (type == QEvent::MouseMove) {
             move(screen - dragOffset_);
-        else if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
-            dragging_ = false;
+        } else if (type == QEvent::MouseButtonRelease) {
+            stripButtons_ &= ~mouse->button();
+            if (mouse->button() == Qt::LeftButton)
+                dragging_ = false;
+        }
         return true;
     }
-    if (!HitTestCaptionStrip(screen))
+    // A gesture belongs to where its press went: a control pressed outside the strip keeps its
+    // moves and its release over the strip, and the strip keeps its own outside it.
+    if (type == QEvent::MouseButtonRelease) {
+        const bool stripPressed = stripButtons_.testFlag(mouse->button());
+        stripButtons_ &= ~mouse->button();
+        return stripPressed;
+    }
+    if (type == QEvent::MouseMove && mouse->buttons() != Qt::NoButton)
+        return !(mouse->buttons() & ~stripButtons_);
+    const bool inStrip = HitTestCaptionStrip(screen);
+    if (type != QEvent::MouseMove)
+        stripButtons_.setFlag(mouse->button(), inStrip);
+    if (!inStrip)
         return false;
     // The strip is the window's caption: nothing beneath it gets the mouse.
-    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
-        mouse->button() == Qt::LeftButton) {
+    if (type != QEvent::MouseMove && mouse->button() == Qt::LeftButton) {
         QWindow* handle = windowHandle();
         // Wayland moves windows only by itself; on X11 the system move loses the release.
         if (handle && QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&

@@ -50,6 +50,7 @@ private:
     bool placed_ = false;
     bool centreOnDesktop_ = false;
     bool dragging_ = false;
+    Qt::MouseButtons stripButtons_; // buttons whose press the strip took
     QPoint dragOffset_;
 };
 
