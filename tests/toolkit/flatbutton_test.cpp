@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QTest>
+#include <QWindow>
+#include <functional>
+
+#include "toolkit/flatbutton.h"
+#include "toolkit/window.h"
+
+namespace {
+
+const QColor kGround(255, 0, 255);
+
+// A 12 x 10 glyph: a magenta ground with a black cross, a white dot and a hole of ground colour.
+QImage glyphImage() {
+    QImage image(12, 10, QImage::Format_RGB32);
+    image.fill(kGround);
+    QPainter p(&image);
+    p.setPen(Qt::black);
+    p.drawLine(1, 1, 10, 8);
+    p.drawLine(1, 8, 10, 1);
+    p.end();
+    image.setPixelColor(3, 5, Qt::white);
+    image.setPixelColor(5, 4, kGround);
+    return image;
+}
+
+TEST(FlatButton, GroundColourIsTransparentInWhatShows) {
+    tk::FlatButton button;
+    const QImage glyph = glyphImage();
+    button.setGlyph(QPixmap::fromImage(glyph));
+
+    EXPECT_EQ(button.glyph().toImage().convertToFormat(QImage::Format_RGB32), glyph);
+    ASSERT_EQ(button.iconSize(), glyph.size());
+
+    const QImage shown =
+        button.icon().pixmap(button.iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(shown.size(), glyph.size());
+    int transparent = 0;
+    for (int y = 0; y < glyph.height(); ++y) {
+        for (int x = 0; x < glyph.width(); ++x) {
+            SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
+            const QColor g = glyph.pixelColor(x, y);
+            const QColor s = shown.pixelColor(x, y);
+            if (g == kGround) {
+                EXPECT_EQ(s.alpha(), 0);
+                ++transparent;
+            } else {
+                EXPECT_EQ(s.alpha(), 255);
+                EXPECT_EQ(s.rgb(), g.rgb());
+            }
+        }
+    }
+    EXPECT_GT(transparent, 0);
+
+    // Painted on screen, the ground lets the button's own background through.
+    button.resize(30, 30);
+    const QImage painted = button.grab().toImage();
+    for (int y = 0; y < painted.height(); ++y) {
+        for (int x = 0; x < painted.width(); ++x)
+            ASSERT_NE(painted.pixelColor(x, y).rgb(), kGround.rgb()) << x << "," << y;
+    }
+}
+
+struct Press {
+    const char* name;
+    QPoint releaseAt;
+    int clicks;
+    friend void PrintTo(const Press& c, std::ostream* os) { *os << c.name; }
+};
+
+class FlatButtonClick : public testing::TestWithParam<Press> {};
+
+TEST_P(FlatButtonClick, ClicksOnAReleaseOverIt) {
+    tk::Window window;
+    window.resize(100, 60);
+    auto* button = new tk::FlatButton(&window);
+    button->setGlyph(QPixmap::fromImage(glyphImage()));
+    button->setGeometry(10, 10, 20, 20);
+    int clicks = 0;
+    button->onClick = [&] { ++clicks; };
+    window.show();
+    QWindow* handle = window.windowHandle();
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseMove(handle, GetParam().releaseAt);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, GetParam().releaseAt);
+    EXPECT_EQ(clicks, GetParam().clicks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Release, FlatButtonClick,
+                         testing::Values(Press{"Over", QPoint(25, 15), 1},
+                                         Press{"Outside", QPoint(60, 40), 0}),
+                         [](const testing::TestParamInfo<Press>& info) { return info.param.name; });
+
+} // namespace

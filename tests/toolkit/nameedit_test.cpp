@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <vector>
+
+#include "toolkit/nameedit.h"
+#include "toolkit/window.h"
+
+namespace {
+
+// Types text as a keyboard would, also characters beyond Latin-1 (which QTest::keyClicks drops).
+void type(QWidget* w, const QString& text) {
+    QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, text, Qt::NoModifier);
+}
+
+class NameEditTest : public testing::Test {
+protected:
+    void SetUp() override {
+        window.resize(200, 60);
+        edit = new tk::NameEdit(&window);
+        edit->setGeometry(10, 10, 150, 20);
+        window.show();
+        edit->setFocus();
+    }
+    tk::Window window;
+    tk::NameEdit* edit = nullptr;
+};
+
+TEST_F(NameEditTest, KeepsFifteenOfTwentyTypedCharacters) {
+    QTest::keyClicks(edit, "abcdefghijklmnopqrst");
+    EXPECT_EQ(edit->text(), "abcdefghijklmno");
+}
+
+struct Typed {
+    const char* name;
+    QString text;
+    bool accepted;
+    friend void PrintTo(const Typed& c, std::ostream* os) { *os << c.name; }
+};
+
+class NameEditChar : public NameEditTest, public testing::WithParamInterface<Typed> {};
+
+TEST_P(NameEditChar, TakesOnlyWhatWindows1251Stores) {
+    QTest::keyClicks(edit, "Ab");
+    type(edit, GetParam().text);
+    EXPECT_EQ(edit->text(), GetParam().accepted ? "Ab" + GetParam().text : QString("Ab"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, NameEditChar,
+                         testing::Values(Typed{"Latin", "z", true}, Typed{"Digit", "7", true},
+                                         Typed{"Cyrillic", QString::fromUtf8("Ж"), true},
+                                         Typed{"SmallYo", QString::fromUtf8("ё"), true},
+                                         Typed{"Ukrainian", QString::fromUtf8("ї"), true},
+                                         Typed{"Euro", QString::fromUtf8("€"), true},
+                                         Typed{"Numero", QString::fromUtf8("№"), true},
+                                         Typed{"PolishL", QString::fromUtf8("ł"), false},
+                                         Typed{"Han", QString::fromUtf8("中"), false},
+                                         Typed{"Emoji", QString::fromUtf8("😀"), false},
+                                         Typed{"Replacement", QString(QChar(0xFFFD)), false},
+                                         Typed{"LatinAccent", QString::fromUtf8("é"), false}),
+                         [](const testing::TestParamInfo<Typed>& info) { return info.param.name; });
+
+TEST_F(NameEditTest, KeyHandlerSeesEnterAndCanSwallowAKey) {
+    std::vector<int> seen;
+    edit->onKeyPress = [&](int& key) {
+        seen.push_back(key);
+        if (key == 'x')
+            key = 0;
+    };
+    QTest::keyClicks(edit, "axb");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(seen, (std::vector<int>{'a', 'x', 'b', 13}));
+    EXPECT_EQ(edit->text(), "ab");
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QTest>
+#include <vector>
+
+#include "toolkit/fonts.h"
+#include "toolkit/stringgrid.h"
+#include "toolkit/window.h"
+
+namespace {
+
+class StringGridTest : public testing::Test {
+protected:
+    void SetUp() override {
+        window.resize(300, 200);
+        grid = new tk::StringGrid(&window);
+        grid->setGeometry(10, 10, 260, 150);
+        grid->setColCount(3);
+        grid->setRowCount(5);
+    }
+    tk::Window window;
+    tk::StringGrid* grid = nullptr;
+};
+
+TEST_F(StringGridTest, MeasuresInTheDefaultFaceUntilItFirstPaints) {
+    const QString text = QStringLiteral("Wide Words 15");
+    const QFont own = tk::pixelFont(QStringLiteral("DejaVu Sans Mono"), 30, true);
+    grid->setFont(own);
+    const QFontMetrics defaultFace(tk::pixelFont(QStringLiteral("MS Sans Serif"), 11));
+    const QFontMetrics ownFace(own);
+    ASSERT_NE(defaultFace.horizontalAdvance(text), ownFace.horizontalAdvance(text));
+
+    EXPECT_EQ(grid->canvasTextWidth(text), defaultFace.horizontalAdvance(text));
+    EXPECT_EQ(grid->canvasTextHeight(text), defaultFace.height());
+    window.show();
+    grid->grab();
+    EXPECT_EQ(grid->canvasTextWidth(text), ownFace.horizontalAdvance(text));
+    EXPECT_EQ(grid->canvasTextHeight(text), ownFace.height());
+}
+
+TEST_F(StringGridTest, CellsKeepTheirTextsAcrossResizes) {
+    grid->setCell(0, 0, "Name");
+    grid->setCell(2, 4, "<b>99</b>");
+    grid->setRowCount(7);
+    grid->setColCount(4);
+    EXPECT_EQ(grid->cell(0, 0), "Name");
+    EXPECT_EQ(grid->cell(2, 4), "<b>99</b>");
+    EXPECT_EQ(grid->cell(3, 6), "");
+    grid->setRowCount(3);
+    EXPECT_EQ(grid->cell(0, 0), "Name");
+    EXPECT_EQ(grid->rowCount(), 3);
+}
+
+TEST_F(StringGridTest, EnterReachesTheKeyHandler) {
+    std::vector<int> keys;
+    grid->onKeyPress = [&](int& key) { keys.push_back(key); };
+    window.show();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    QTest::keyClick(grid, 'k');
+    EXPECT_EQ(keys, (std::vector<int>{13, 'k'}));
+}
+
+struct Move {
+    const char* name;
+    std::vector<Qt::Key> keys;
+    int col;
+    int row;
+    friend void PrintTo(const Move& c, std::ostream* os) { *os << c.name; }
+};
+
+class StringGridKeys : public StringGridTest, public testing::WithParamInterface<Move> {};
+
+// The header row is fixed: the current cell never goes there.
+TEST_P(StringGridKeys, MoveTheCurrentCellWithinTheBody) {
+    window.show();
+    grid->setFocus();
+    for (Qt::Key k : GetParam().keys)
+        QTest::keyClick(grid, k);
+    EXPECT_EQ(grid->currentCol(), GetParam().col);
+    EXPECT_EQ(grid->currentRow(), GetParam().row);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, StringGridKeys,
+    testing::Values(Move{"UpStaysBelowTheHeader", {Qt::Key_Up}, 0, 1},
+                    Move{"DownToTheLastRow",
+                         {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down},
+                         0,
+                         4},
+                    Move{"EndThenLeft", {Qt::Key_End, Qt::Key_Left}, 1, 1},
+                    Move{"RightPastTheEnd", {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right}, 2, 1},
+                    Move{"Home", {Qt::Key_End, Qt::Key_Down, Qt::Key_Home}, 0, 2}),
+    [](const testing::TestParamInfo<Move>& info) { return info.param.name; });
+
+} // namespace

@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QVariant>
+#include <QWindow>
+#include <vector>
+
+#include "modal.h"
+#include "toolkit/align.h"
+#include "toolkit/frame.h"
+#include "toolkit/nameedit.h"
+#include "toolkit/picture.h"
+#include "toolkit/window.h"
+
+namespace {
+
+class KeyWindow : public tk::Window {
+public:
+    std::vector<int> keys;
+
+protected:
+    void FormKeyPress(int& key) override { keys.push_back(key); }
+};
+
+TEST(Window, ShowModalReturnsOnceClosedAndTheWindowLivesOn) {
+    auto* window = new KeyWindow;
+    QPointer<KeyWindow> alive(window);
+    window->resize(150, 100);
+    bool modalWhileShown = false;
+    ModalDriver driver([&](QWidget* modal) {
+        modalWhileShown = modal == window && window->isShownModally();
+        window->close();
+    });
+    window->showModal();
+    EXPECT_TRUE(driver.acted());
+    EXPECT_FALSE(driver.timedOut());
+    EXPECT_TRUE(modalWhileShown);
+    EXPECT_FALSE(window->isShownModally());
+    QTest::qWait(50);
+    ASSERT_FALSE(alive.isNull()) << "closing destroyed the window";
+    EXPECT_FALSE(window->isVisible());
+    delete window;
+}
+
+TEST(Window, ModalOnlyWhileShownModally) {
+    KeyWindow window;
+    window.resize(150, 100);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        QWidget* seen = nullptr;
+        ModalDriver driver([&](QWidget* modal) {
+            seen = modal;
+            window.close();
+        });
+        window.showModal();
+        EXPECT_EQ(seen, &window);
+        EXPECT_FALSE(driver.timedOut());
+
+        window.showFirst();
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        window.close();
+    }
+}
+
+TEST(Window, EscapeClosesNothing) {
+    KeyWindow window;
+    window.resize(150, 100);
+    bool stillShown = false;
+    ModalDriver driver([&](QWidget* modal) {
+        QTest::keyClick(modal, Qt::Key_Escape);
+        QTest::qWait(50);
+        stillShown = modal->isVisible() && window.isShownModally();
+        modal->close();
+    });
+    window.showModal();
+    EXPECT_TRUE(driver.acted());
+    EXPECT_FALSE(driver.timedOut());
+    EXPECT_TRUE(stillShown);
+    EXPECT_EQ(window.keys, std::vector<int>{27});
+}
+
+TEST(Window, EnterReachesTheWindowWhenItHasTheFocus) {
+    KeyWindow window;
+    window.resize(150, 100);
+    window.setFocusPolicy(Qt::StrongFocus);
+    window.show();
+    window.setFocus();
+    QTest::keyClick(&window, Qt::Key_Return);
+    QTest::keyClick(&window, 'q');
+    EXPECT_EQ(window.keys, (std::vector<int>{13, 'q'}));
+}
+
+TEST(Window, KeysTypedIntoAControlStayWithIt) {
+    KeyWindow window;
+    window.resize(150, 100);
+    auto* edit = new tk::NameEdit(&window);
+    int editEnter = 0;
+    edit->onKeyPress = [&](int& key) { editEnter += key == 13; };
+    window.show();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(editEnter, 1);
+    EXPECT_TRUE(window.keys.empty());
+}
+
+struct StripPoint {
+    int x;
+    int y;
+    bool inside;
+};
+
+class CaptionStrip : public testing::TestWithParam<int> {};
+
+TEST_P(CaptionStrip, LeavesTheFirstColumnAndRowOutside) {
+    const int w = GetParam();
+    const QPoint topLeft(300, 200);
+    const StripPoint points[] = {{w - 1, 12, true}, {w, 12, false},  {0, 12, false},
+                                 {1, 12, true},     {40, 0, false},  {40, 1, true},
+                                 {40, 24, true},    {40, 25, false}, {-1, 12, false}};
+    for (const StripPoint& p : points) {
+        SCOPED_TRACE(testing::Message() << "x=" << p.x << " y=" << p.y);
+        EXPECT_EQ(tk::inCaptionStrip(topLeft, topLeft + QPoint(p.x, p.y), w), p.inside);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, CaptionStrip, testing::Values(149, 227, 267));
+
+// Counts the mouse events that reach a widget.
+class MouseCounter : public QObject {
+public:
+    int events = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        const QEvent::Type t = event->type();
+        if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease ||
+            t == QEvent::MouseMove || t == QEvent::MouseButtonDblClick)
+            ++events;
+        return false;
+    }
+};
+
+// A window dragged by a strip 149 wide, covered by a picture.
+class DragWindow : public tk::Window {
+public:
+    DragWindow() {
+        resize(236, 273);
+        strip = new tk::Picture(this);
+        strip->setGeometry(0, 0, 236, 25);
+        strip->installEventFilter(&counter);
+    }
+    tk::Picture* strip;
+    MouseCounter counter;
+
+protected:
+    bool HitTestCaptionStrip(QPoint screen) const override {
+        return tk::inCaptionStrip(pos(), screen, 149);
+    }
+};
+
+struct Drag {
+    const char* name;
+    Qt::MouseButton button;
+    QPoint pressAt;
+    bool movesWindow;
+    bool reachesChild;
+    friend void PrintTo(const Drag& d, std::ostream* os) { *os << d.name; }
+};
+
+class CaptionDrag : public testing::TestWithParam<Drag> {};
+
+TEST_P(CaptionDrag, OnlyALeftPressInTheStripDragsTheWindow) {
+    const Drag& drag = GetParam();
+    DragWindow window;
+    window.move(100, 80);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QPoint start = window.pos();
+    int downs = 0;
+    int ups = 0;
+    window.strip->onMouseDown = [&](Qt::MouseButton) { ++downs; };
+    window.strip->onMouseUp = [&](Qt::MouseButton) { ++ups; };
+
+    const QPoint delta(37, 21);
+    QTest::mousePress(window.strip, drag.button, {}, drag.pressAt);
+    QTest::mouseMove(window.strip, drag.pressAt + delta);
+    const QPoint afterMove = window.pos();
+    // Released where the pointer is now, which is over the same spot if the window followed it.
+    QTest::mouseRelease(window.strip, drag.button, {},
+                        drag.movesWindow ? drag.pressAt : drag.pressAt + delta);
+
+    const QPoint moved = drag.movesWindow ? start + delta : start;
+    EXPECT_EQ(afterMove, moved);
+    EXPECT_EQ(window.pos(), moved);
+    const int seen = drag.reachesChild ? 1 : 0;
+    EXPECT_EQ(window.counter.events, 3 * seen) << "press, move and release";
+    EXPECT_EQ(downs, seen);
+    EXPECT_EQ(ups, seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, CaptionDrag,
+    testing::Values(Drag{"InsideTheStrip", Qt::LeftButton, QPoint(40, 10), true, false},
+                    Drag{"LastPixelOfTheStrip", Qt::LeftButton, QPoint(148, 24), true, false},
+                    Drag{"RightInsideTheStrip", Qt::RightButton, QPoint(40, 10), false, false},
+                    Drag{"PastTheStripEnd", Qt::LeftButton, QPoint(149, 10), false, true},
+                    Drag{"FirstColumn", Qt::LeftButton, QPoint(0, 10), false, true},
+                    // Pressed outside, then released over the strip: the release is the control's.
+                    Drag{"FirstRowIntoTheStrip", Qt::LeftButton, QPoint(40, 0), false, true}),
+    [](const testing::TestParamInfo<Drag>& info) { return info.param.name; });
+
+QWidget* aligned(QWidget* parent, const char* edge, QSize size) {
+    auto* w = new QWidget(parent);
+    w->setProperty("align", QString::fromLatin1(edge));
+    w->resize(size);
+    return w;
+}
+
+TEST(AlignChildren, LaysOutAFrameLikeAWindow) {
+    QWidget window;
+    window.resize(236, 273);
+    // Created out of order: the edges decide, not the order of creation.
+    QWidget* client = aligned(&window, "client", {5, 5});
+    QWidget* right = aligned(&window, "right", {12, 5});
+    QWidget* bottom = aligned(&window, "bottom", {5, 30});
+    QWidget* top = aligned(&window, "top", {5, 25});
+    QWidget* left = aligned(&window, "left", {10, 5});
+    QWidget* secondTop = aligned(&window, "top", {5, 20});
+    auto* free = new QWidget(&window);
+    free->setGeometry(50, 60, 7, 8);
+    QWidget* inner = aligned(top, "client", {1, 1});
+
+    tk::alignChildren(&window);
+
+    EXPECT_EQ(top->geometry(), QRect(0, 0, 236, 25));
+    EXPECT_EQ(secondTop->geometry(), QRect(0, 25, 236, 20));
+    EXPECT_EQ(bottom->geometry(), QRect(0, 243, 236, 30));
+    EXPECT_EQ(left->geometry(), QRect(0, 45, 10, 198));
+    EXPECT_EQ(right->geometry(), QRect(224, 45, 12, 198));
+    EXPECT_EQ(client->geometry(), QRect(10, 45, 214, 198));
+    EXPECT_EQ(free->geometry(), QRect(50, 60, 7, 8));
+    EXPECT_EQ(inner->geometry(), QRect(0, 0, 236, 25));
+}
+
+} // namespace
