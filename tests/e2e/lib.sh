@@ -1,0 +1,282 @@
+# Shared by the end-to-end scripts: each runs the built program, copied into a folder of its own, on
+# an X server of its own, and drives it with real pointer and key input.
+# Source it as `source lib.sh PROGRAM`; everything it starts is ended when the script exits.
+
+set -euo pipefail
+
+E2E_PROGRAM=$(realpath "$1")
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+E2E_WORK=$(mktemp -d)
+E2E_XVFB=
+E2E_WM=
+GAME_PID=
+GAME_DIR=
+
+e2e_cleanup() {
+    local pid
+    for pid in $GAME_PID $E2E_WM $E2E_XVFB; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in $GAME_PID $E2E_WM $E2E_XVFB; do
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$E2E_WORK"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "$GAME_DIR" ] && [ -s "$GAME_DIR/stderr.log" ]; then
+        echo "--- the program's stderr:" >&2
+        cat "$GAME_DIR/stderr.log" >&2
+    fi
+    exit 1
+}
+
+# wait_until SECONDS DESCRIPTION COMMAND...: polls COMMAND until it succeeds.
+wait_until() {
+    local limit=$1 what=$2
+    shift 2
+    local deadline=$((SECONDS + limit))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "waited ${limit} s for $what"
+        sleep 0.05
+    done
+}
+
+# start_x [wm]: an X server on a display it picks itself; with "wm", openbox manages the windows.
+start_x() {
+    unset WAYLAND_DISPLAY
+    local displayfile="$E2E_WORK/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfile" 2>"$E2E_WORK/xvfb.log" &
+    E2E_XVFB=$!
+    wait_until 10 "Xvfb to report its display" grep -q . "$displayfile"
+    export DISPLAY=":$(head -n 1 "$displayfile")"
+    if [ "${1:-}" = wm ]; then
+        openbox --sm-disable >"$E2E_WORK/openbox.log" 2>&1 &
+        E2E_WM=$!
+        wait_until 10 "openbox to manage the screen" wm_running
+    fi
+}
+
+wm_running() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# new_folder [LIST_DAT_BYTES]: a fresh folder with the program; list.dat gets the given bytes (printf
+# escapes), or is absent when none are given.
+new_folder() {
+    GAME_DIR=$(mktemp -d "$E2E_WORK/game.XXXXXX")
+    cp "$E2E_PROGRAM" "$GAME_DIR/"
+    if [ $# -gt 0 ]; then
+        printf "$1" >"$GAME_DIR/list.dat"
+    fi
+}
+
+# record NAME LENGTH CLICKS SECONDS: printf escapes of one 24-byte list.dat record; NAME in printf
+# escapes too, LENGTH its byte count.
+record() {
+    local name=$1 length=$2 clicks=$3 seconds=$4 pad=""
+    local i
+    for ((i = length; i < 15; i++)); do
+        pad+='\000'
+    done
+    printf '\\%03o%s%s%s%s' "$length" "$name" "$pad" "$(le32 "$clicks")" "$(le32 "$seconds")"
+}
+
+le32() {
+    printf '\\%03o\\%03o\\%03o\\%03o' $(($1 & 255)) $((($1 >> 8) & 255)) $((($1 >> 16) & 255)) \
+        $((($1 >> 24) & 255))
+}
+
+# start_game [ENV=VALUE...]: the program from GAME_DIR, on this X server whatever the caller's
+# platform is.
+start_game() {
+    (cd "$GAME_DIR" && exec env QT_QPA_PLATFORM=xcb "$@" ./zembrolt) 2>"$GAME_DIR/stderr.log" &
+    GAME_PID=$!
+}
+
+game_running() {
+    [ -e "/proc/$GAME_PID" ] && ! grep -q '^State:[[:space:]]*Z' "/proc/$GAME_PID/status"
+}
+
+game_exited() {
+    ! game_running
+}
+
+# stop_game SIGNAL: ends the program and waits for it.
+stop_game() {
+    kill "-$1" "$GAME_PID" 2>/dev/null || true
+    wait "$GAME_PID" 2>/dev/null || true
+    GAME_PID=
+}
+
+# wait_exit STATUS: the program ends by itself with that exit status.
+wait_exit() {
+    wait_until 5 "the program to exit" game_exited
+    local status=0
+    wait "$GAME_PID" || status=$?
+    GAME_PID=
+    [ "$status" -eq "$1" ] || fail "the program exited with status $status, not $1"
+}
+
+visible_windows() {
+    xdotool search --all --onlyvisible --pid "$GAME_PID" 2>/dev/null || true
+}
+
+window_count() {
+    visible_windows | wc -l
+}
+
+# geometry WID: sets WX, WY, WW, WH.
+geometry() {
+    local X Y WIDTH HEIGHT WINDOW SCREEN
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    WX=$X WY=$Y WW=$WIDTH WH=$HEIGHT
+}
+
+# find_window W H: sets WIN to a visible window of the program of that size; fails otherwise.
+find_window() {
+    local w
+    for w in $(visible_windows); do
+        geometry "$w"
+        if [ "$WW" -eq "$1" ] && [ "$WH" -eq "$2" ]; then
+            WIN=$w
+            return 0
+        fi
+    done
+    return 1
+}
+
+no_window() {
+    ! find_window "$1" "$2"
+}
+
+# wait_window W H: waits for a window of that size and sets WIN, WX, WY to it.
+wait_window() {
+    wait_until 10 "a visible $1 x $2 window" find_window "$1" "$2"
+}
+
+wait_main() {
+    wait_window 236 273
+}
+
+# click X Y: a real left click at that screen point.
+click() {
+    xdotool mousemove --sync "$1" "$2" click 1
+}
+
+# press_key WID KEY: gives the window the keyboard focus, then types the key for real.
+press_key() {
+    if [ -n "$E2E_WM" ]; then
+        xdotool windowactivate --sync "$1"
+    else
+        xdotool windowfocus --sync "$1"
+    fi
+    xdotool key "$2"
+}
+
+# shoot FILE: the whole screen as a picture.
+shoot() {
+    import -window root "$1"
+}
+
+# crop SHOT X Y W H OUT
+crop() {
+    convert "$1" -crop "$4x$5+$2+$3" +repage "$6"
+}
+
+# differing_pixels A B: how many pixels of two equally sized pictures differ.
+differing_pixels() {
+    compare -metric AE "$1" "$2" null: 2>&1 || true
+}
+
+same_picture() {
+    [ "$(differing_pixels "$1" "$2")" = 0 ]
+}
+
+# same_bytes EXPECTED_PRINTF: list.dat holds exactly these bytes (printf escapes).
+same_bytes() {
+    printf "$1" >"$E2E_WORK/expected.dat"
+    cmp "$E2E_WORK/expected.dat" "$GAME_DIR/list.dat" >&2
+}
+
+# The board, read from screenshots of the main window (WX, WY): cells are numbered 1 to 16 in row
+# order, each 50 x 50 from (18,57).
+E2E_EMPTY_FACE="$E2E_DIR/../../res/pictures/empty.png"
+
+# cell_shot SHOT P OUT: the picture of cell P.
+cell_shot() {
+    crop "$1" $((WX + 18 + 50 * (($2 - 1) % 4))) $((WY + 57 + 50 * (($2 - 1) / 4))) 50 50 "$3"
+}
+
+# click_cell P
+click_cell() {
+    click $((WX + 18 + 50 * (($1 - 1) % 4) + 25)) $((WY + 57 + 50 * (($1 - 1) / 4) + 25))
+}
+
+# clicks_shot SHOT OUT: the picture of the clicks counter.
+clicks_shot() {
+    crop "$1" $((WX + 18)) $((WY + 29)) 75 25 "$2"
+}
+
+seconds_shot() {
+    crop "$1" $((WX + 144)) $((WY + 29)) 75 25 "$2"
+}
+
+# empty_cell SHOT: prints the cell that shows the empty face; fails unless exactly one does.
+empty_cell() {
+    local p found=
+    for p in $(seq 16); do
+        cell_shot "$1" "$p" "$E2E_WORK/cell.png"
+        if same_picture "$E2E_WORK/cell.png" "$E2E_EMPTY_FACE"; then
+            [ -z "$found" ] || fail "cells $found and $p both show the empty face"
+            found=$p
+        fi
+    done
+    [ -n "$found" ] || fail "no cell shows the empty face"
+    echo "$found"
+}
+
+is_empty_now() {
+    shoot "$E2E_WORK/poll.png"
+    cell_shot "$E2E_WORK/poll.png" "$1" "$E2E_WORK/poll-cell.png"
+    same_picture "$E2E_WORK/poll-cell.png" "$E2E_EMPTY_FACE"
+}
+
+# neighbour P: the cell beside P in its row that pairs with it (1-2, 3-4), so that the neighbour of
+# the neighbour is P again.
+neighbour() {
+    if [ $((($1 - 1) % 2)) -eq 0 ]; then echo $(($1 + 1)); else echo $(($1 - 1)); fi
+}
+
+# far_cell P: a cell two rows away from P, so never beside it.
+far_cell() {
+    if [ "$1" -le 8 ]; then echo $(($1 + 8)); else echo $(($1 - 8)); fi
+}
+
+# one_move NAME: clicks a tile that cannot move, then one beside the empty cell; the latter must
+# slide into it and count. Leaves shots NAME-before.png and NAME-after.png in E2E_WORK, and sets
+# EMPTY_BEFORE and EMPTY_AFTER.
+one_move() {
+    local before="$E2E_WORK/$1-before.png" after="$E2E_WORK/$1-after.png"
+    shoot "$before"
+    EMPTY_BEFORE=$(empty_cell "$before")
+    EMPTY_AFTER=$(neighbour "$EMPTY_BEFORE")
+    local far
+    far=$(far_cell "$EMPTY_BEFORE")
+    click_cell "$far"
+    click_cell "$EMPTY_AFTER"
+    wait_until 5 "cell $EMPTY_AFTER's tile to slide into cell $EMPTY_BEFORE" \
+        is_empty_now "$EMPTY_AFTER"
+    shoot "$after"
+    [ "$(empty_cell "$after")" = "$EMPTY_AFTER" ] || fail "the empty cell is not where it went"
+    cell_shot "$before" "$far" "$E2E_WORK/far-before.png"
+    cell_shot "$after" "$far" "$E2E_WORK/far-after.png"
+    same_picture "$E2E_WORK/far-before.png" "$E2E_WORK/far-after.png" ||
+        fail "clicking cell $far, away from the empty cell $EMPTY_BEFORE, changed it"
+    clicks_shot "$before" "$E2E_WORK/$1-clicks-before.png"
+    clicks_shot "$after" "$E2E_WORK/$1-clicks-after.png"
+    ! same_picture "$E2E_WORK/$1-clicks-before.png" "$E2E_WORK/$1-clicks-after.png" ||
+        fail "the clicks counter did not change after a move"
+}

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The main window's size and place, and dragging it by its strip. Usage: window.sh PROGRAM [wm]
+source "$(dirname "$0")/lib.sh" "$1"
+
+start_x "${2:-}"
+new_folder
+start_game
+wait_main
+[ "$(window_count)" -eq 1 ] || fail "$(window_count) windows visible at start, not only the main one"
+[ "$WX" -eq $(((1280 - 236) / 2)) ] && [ "$WY" -eq $(((1024 - 273) / 2)) ] ||
+    fail "the main window is at ($WX,$WY), not centred on the 1280 x 1024 screen"
+
+# Where the press goes (relative to the window) and whether a drag of (+100,+80) from there moves
+# the window. A window that sticks to the pointer after the release fails the case after.
+drags=(
+    "60 12 moves"   # the middle of the strip
+    "0 12 stays"    # the left edge is not the strip
+    "1 1 moves"     # the strip's first pixel
+    "60 0 stays"    # nor is the top edge
+    "148 24 moves"  # the strip's last pixel before the buttons
+    "60 25 stays"   # nor the band below the strip
+    "100 20 moves"
+)
+
+near() {
+    geometry "$WIN"
+    [ $((WX - $1)) -ge -1 ] && [ $((WX - $1)) -le 1 ] && [ $((WY - $2)) -ge -1 ] &&
+        [ $((WY - $2)) -le 1 ]
+}
+
+ex=$WX
+ey=$WY
+for case in "${drags[@]}"; do
+    read -r x y outcome <<<"$case"
+    sx=$((ex + x))
+    sy=$((ey + y))
+    xdotool mousemove --sync "$sx" "$sy" mousedown 1
+    for step in 1 2 3 4 5 6 7 8 9 10; do
+        xdotool mousemove --sync $((sx + 10 * step)) $((sy + 8 * step))
+    done
+    xdotool mouseup 1
+    if [ "$outcome" = moves ]; then
+        ex=$((ex + 100))
+        ey=$((ey + 80))
+        wait_until 5 "a drag from ($x,$y) to move the window to ($ex,$ey)" near "$ex" "$ey"
+    else
+        # Nothing to wait for when nothing may happen: watch it for a while instead.
+        for watch in $(seq 10); do
+            near "$ex" "$ey" || fail "a drag from ($x,$y) moved the window to ($WX,$WY)"
+            sleep 0.05
+        done
+    fi
+done
+geometry "$WIN"
+[ "$WW" -eq 236 ] && [ "$WH" -eq 273 ] || fail "dragging resized the window to $WW x $WH"
+echo "PASS: 236 x 273, centred; ${#drags[@]} drags of the strip and beside it"

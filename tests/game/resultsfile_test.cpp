@@ -1,0 +1,558 @@
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "game/fileerror.h"
+#include "game/results.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::string;
+using Entry = std::tuple<std::string, int, int>;
+
+// A record built byte by byte, independent of encodeRecord.
+Bytes record(unsigned char length, const std::string& nameField, std::uint32_t clicks,
+             std::uint32_t time) {
+    Bytes b(kRecordSize, '\0');
+    b[0] = static_cast<char>(length);
+    nameField.copy(&b[1], std::min<std::size_t>(nameField.size(), 15));
+    for (int i = 0; i < 4; ++i) {
+        b[16 + i] = static_cast<char>(clicks >> (8 * i));
+        b[20 + i] = static_cast<char>(time >> (8 * i));
+    }
+    return b;
+}
+
+Bytes record(const std::string& name, std::uint32_t clicks, std::uint32_t time) {
+    return record(static_cast<unsigned char>(name.size()), name, clicks, time);
+}
+
+Bytes records(int count) {
+    Bytes out;
+    for (int i = 0; i < count; ++i) {
+        out += record(std::string(1, static_cast<char>('A' + i)), 10 * (i + 1), i);
+    }
+    return out;
+}
+
+std::vector<Entry> entries(int count) {
+    std::vector<Entry> out;
+    for (int i = 0; i < count; ++i) {
+        out.emplace_back(std::string(1, static_cast<char>('A' + i)), 10 * (i + 1), i);
+    }
+    return out;
+}
+
+BestTable tableOf(const std::vector<Entry>& list) {
+    BestTable table;
+    for (const auto& [name, clicks, time] : list) {
+        table.BestList[table.BestCount++] = TBestRec{name, clicks, time};
+    }
+    return table;
+}
+
+std::vector<Entry> entriesOf(const BestTable& table) {
+    std::vector<Entry> out;
+    for (int i = 0; i < table.BestCount; ++i) {
+        const TBestRec& rec = table.BestList[i];
+        out.emplace_back(rec.name, rec.clicks, rec.time);
+    }
+    return out;
+}
+
+void writeFile(const fs::path& file, const Bytes& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+Bytes readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string names(const fs::path& dir) {
+    std::vector<std::string> list;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        list.push_back(entry.path().filename().string());
+    }
+    std::sort(list.begin(), list.end());
+    std::string out;
+    for (const std::string& name : list) {
+        out += (out.empty() ? "" : " ") + name;
+    }
+    return out;
+}
+
+// The message of the FileError the call throws, or "" when it throws none.
+std::string errorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const FileError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// Runs body in a forked child and returns the text it returned. A child that cannot set itself up
+// returns why, which never equals an expected outcome, so the test fails instead of skipping.
+std::string inChild(const std::function<std::string()>& body) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) {
+        return "pipe failed";
+    }
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        return "fork failed";
+    }
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        std::string out;
+        try {
+            out = body();
+        } catch (const std::exception& e) {
+            out = std::string("child threw: ") + e.what();
+        }
+        const bool sent =
+            ::write(pipeFds[1], out.data(), out.size()) == static_cast<ssize_t>(out.size());
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(pipeFds[1]);
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        out += " (child did not exit cleanly)";
+    }
+    return out;
+}
+
+// Root ignores file modes, so permission failures are provoked as nobody.
+constexpr uid_t kNobody = 65534;
+uid_t unprivilegedUid() {
+    return ::geteuid() == 0 ? kNobody : ::geteuid();
+}
+gid_t unprivilegedGid() {
+    return ::geteuid() == 0 ? kNobody : ::getegid();
+}
+
+std::string asUnprivileged(const std::function<std::string()>& body) {
+    return inChild([&]() -> std::string {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+             ::setresuid(kNobody, kNobody, kNobody) != 0)) {
+            return "cannot become nobody: errno " + std::to_string(errno);
+        }
+        if (::geteuid() == 0) {
+            return "still root";
+        }
+        return body();
+    });
+}
+
+bool writeText(const char* file, const std::string& text) {
+    const int fd = ::open(file, O_WRONLY);
+    const bool ok =
+        fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return ok;
+}
+
+// A private mount namespace (in a user namespace of its own when not root) with a fresh tmpfs on
+// dir; returns why not when it cannot.
+std::string mountTinyTmpfs(const fs::path& dir) {
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (uid == 0) {
+        if (::unshare(CLONE_NEWNS) != 0) {
+            return "unshare: errno " + std::to_string(errno);
+        }
+    } else if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 ||
+               !writeText("/proc/self/setgroups", "deny") ||
+               !writeText("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+               !writeText("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
+        return "user namespace: errno " + std::to_string(errno);
+    }
+    // Keeps the mount from propagating out of this namespace.
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=16k") != 0) {
+        return "mount: errno " + std::to_string(errno);
+    }
+    return "";
+}
+
+class ResultsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "tamlo-results-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << "errno " << errno;
+        dir_ = pattern;
+        file_ = dir_ / "list.dat";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir_, ec);
+    }
+
+    // Makes dir_ and the given files belong to the unprivileged user.
+    void handOver(const std::vector<fs::path>& files) const {
+        for (const fs::path& p : files) {
+            ASSERT_EQ(::chown(p.c_str(), unprivilegedUid(), unprivilegedGid()), 0) << p;
+        }
+    }
+
+    fs::path dir_;
+    fs::path file_;
+};
+
+TEST(FileErrorTest, MapsEachErrnoToThePlayersMessage) {
+    struct Case {
+        int errnum;
+        FileStep step;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {ENOENT, FileStep::Load, "File not found"},
+        {ENOENT, FileStep::Save, "Invalid filename"},
+        {ENOTDIR, FileStep::Load, "Invalid filename"},
+        {ENOTDIR, FileStep::Save, "Invalid filename"},
+        {ENAMETOOLONG, FileStep::Load, "Invalid filename"},
+        {EINVAL, FileStep::Save, "Invalid filename"},
+        {ELOOP, FileStep::Load, "Invalid filename"},
+        {EMFILE, FileStep::Load, "Too many open files"},
+        {ENFILE, FileStep::Save, "Too many open files"},
+        {EACCES, FileStep::Load, "File access denied"},
+        {EPERM, FileStep::Save, "File access denied"},
+        {EROFS, FileStep::Save, "File access denied"},
+        {EISDIR, FileStep::Load, "File access denied"},
+        {ENOSPC, FileStep::Save, "Disk full"},
+        {EDQUOT, FileStep::Save, "Disk full"},
+        {EIO, FileStep::Load, "I/O error 5"},
+        {EBUSY, FileStep::Save, "I/O error 16"},
+        {EOVERFLOW, FileStep::Load, "I/O error 75"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fileErrorMessage(c.errnum, c.step), c.message) << "errno " << c.errnum;
+    }
+}
+
+TEST_F(ResultsFileTest, LoadsTheFilesBytes) {
+    const Bytes cyrillic = "\xC2\xE0\xF1\xFF"; // "Вася" in Windows-1251
+    struct Case {
+        const char* label;
+        Bytes bytes;
+        std::vector<Entry> loaded;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"empty file", "", {}, ""},
+        {"one record", record("Bob", 31, 12), {{"Bob", 31, 12}}, ""},
+        {"nine records", records(9), entries(9), ""},
+        {"twelve records load the first nine", records(12), entries(9), ""},
+        {"nine records and a short end: the end is never read", records(9) + "abcde", entries(9),
+         ""},
+        {"one record and one byte",
+         record("Bob", 31, 12) + "x",
+         {{"Bob", 31, 12}},
+         "Read beyond end of file"},
+        {"two records and 23 bytes", records(2) + records(1).substr(0, 23), entries(2),
+         "Read beyond end of file"},
+        {"a short first record", records(1).substr(0, 10), {}, "Read beyond end of file"},
+        {"name length byte 200 reads as 15",
+         record(200, "ABCDEFGHIJKLMNO", 7, 8),
+         {{"ABCDEFGHIJKLMNO", 7, 8}},
+         ""},
+        {"bytes after the name are ignored", record(3, "BobXYZ", 1, 2), {{"Bob", 1, 2}}, ""},
+        {"Windows-1251 name kept as bytes", record(cyrillic, 44, 55), {{cyrillic, 44, 55}}, ""},
+        {"fields are not validated",
+         record("", 0xFFFFFFFF, 0x80000000) + record("Z", 1, 1),
+         {{"", -1, INT32_MIN}, {"Z", 1, 1}},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        writeFile(file_, c.bytes);
+        BestTable table = tableOf(entries(5));
+        EXPECT_EQ(errorOf([&] { loadBestTable(table, file_); }), c.error);
+        EXPECT_EQ(entriesOf(table), c.loaded);
+    }
+}
+
+TEST_F(ResultsFileTest, NoFileLeavesTheTableUntouched) {
+    writeFile(dir_ / "plain", "x");
+    for (const fs::path& missing :
+         {file_, dir_ / "no-such-dir" / "list.dat", dir_ / "plain" / "list.dat"}) {
+        BestTable table = tableOf(entries(3));
+        EXPECT_EQ(errorOf([&] { loadBestTable(table, missing); }), "") << missing;
+        EXPECT_EQ(entriesOf(table), entries(3)) << missing;
+    }
+}
+
+TEST_F(ResultsFileTest, SavesExactBytes) {
+    const Bytes cyrillic = "\xC2\xE0\xF1\xFF";
+    struct Case {
+        const char* label;
+        std::vector<Entry> table;
+        Bytes bytes;
+    };
+    const std::vector<Case> cases = {
+        {"empty table, empty file", {}, ""},
+        {"one entry", {{"Bob", 31, 12}}, record("Bob", 31, 12)},
+        {"nine entries", entries(9), records(9)},
+        {"Windows-1251 name, negative clicks",
+         {{cyrillic, -3, 70000}},
+         record(cyrillic, static_cast<std::uint32_t>(-3), 70000)},
+        {"name cut to 15 bytes", {{"ABCDEFGHIJKLMNOPQ", 1, 2}}, record("ABCDEFGHIJKLMNO", 1, 2)},
+    };
+    writeFile(file_, records(9) + "old tail");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const BestTable table = tableOf(c.table);
+        EXPECT_EQ(errorOf([&] { saveBestTable(table, file_); }), "");
+        EXPECT_EQ(readFile(file_), c.bytes);
+        EXPECT_EQ(names(dir_), "list.dat") << "no temporary file left";
+    }
+}
+
+TEST_F(ResultsFileTest, ASavedTableLoadsBackEqual) {
+    std::vector<Entry> list = entries(8);
+    list.emplace_back("\xC2\xE0\xF1\xFF \xCF\xE5\xF2\xF0\xEE\xE2", 12345, 6789);
+    const BestTable saved = tableOf(list);
+    saveBestTable(saved, file_);
+    BestTable loaded;
+    loadBestTable(loaded, file_);
+    EXPECT_EQ(entriesOf(loaded), list);
+}
+
+TEST_F(ResultsFileTest, KeepsTheFilesModeOrCreatesItAsAnyNewFile) {
+    struct Case {
+        const char* label;
+        int existingMode; // -1: no file yet
+        mode_t umask;
+        fs::perms expected;
+    };
+    using P = fs::perms;
+    const std::vector<Case> cases = {
+        {"existing 0640 under umask 022", 0640, 022,
+         P::owner_read | P::owner_write | P::group_read},
+        {"existing 0606 under umask 077", 0606, 077,
+         P::owner_read | P::owner_write | P::others_read | P::others_write},
+        {"new file under umask 022", -1, 022,
+         P::owner_read | P::owner_write | P::group_read | P::others_read},
+        {"new file under umask 077", -1, 077, P::owner_read | P::owner_write},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove(file_);
+        if (c.existingMode >= 0) {
+            writeFile(file_, records(1));
+            ASSERT_EQ(::chmod(file_.c_str(), static_cast<mode_t>(c.existingMode)), 0);
+        }
+        const mode_t previous = ::umask(c.umask);
+        const std::string error = errorOf([&] { saveBestTable(tableOf(entries(2)), file_); });
+        ::umask(previous);
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(fs::status(file_).permissions(), c.expected);
+    }
+}
+
+TEST_F(ResultsFileTest, OddPathsFailWithTheirMessageAndLeaveNothingBehind) {
+    struct Case {
+        const char* label;
+        bool save;
+        std::function<fs::path(const fs::path& dir)> prepare; // returns the path to use
+        std::string message;
+        std::string listing; // of the case's directory afterwards
+    };
+    const auto fifo = [](const fs::path& dir) {
+        EXPECT_EQ(::mkfifo((dir / "list.dat").c_str(), 0644), 0);
+        return dir / "list.dat";
+    };
+    const auto directory = [](const fs::path& dir) {
+        fs::create_directory(dir / "list.dat");
+        return dir / "list.dat";
+    };
+    const auto loop = [](const fs::path& dir) {
+        fs::create_symlink("list.dat", dir / "list.dat");
+        return dir / "list.dat";
+    };
+    const auto tooLong = [](const fs::path& dir) { return dir / std::string(300, 'n'); };
+    const std::vector<Case> cases = {
+        {"save into a missing directory", true,
+         [](const fs::path& dir) { return dir / "missing" / "list.dat"; }, "Invalid filename", ""},
+        {"save under a plain file", true,
+         [](const fs::path& dir) {
+             writeFile(dir / "plain", "x");
+             return dir / "plain" / "list.dat";
+         },
+         "Invalid filename", "plain"},
+        {"save over a directory", true, directory, "File access denied", "list.dat"},
+        {"load of a directory", false, directory, "File access denied", "list.dat"},
+        {"save over a FIFO without a reader", true, fifo, "I/O error 6", "list.dat"},
+        {"load of an empty FIFO", false, fifo, "I/O error 11", "list.dat"},
+        {"save over a symlink loop", true, loop, "Invalid filename", "list.dat"},
+        {"load of a symlink loop", false, loop, "Invalid filename", "list.dat"},
+        {"save under a too long name", true, tooLong, "Invalid filename", ""},
+        {"load of a too long name", false, tooLong, "Invalid filename", ""},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const fs::path dir = dir_ / std::to_string(row++);
+        fs::create_directory(dir);
+        const fs::path file = c.prepare(dir);
+        BestTable table = tableOf(entries(2));
+        const std::string error = errorOf([&] {
+            if (c.save) {
+                saveBestTable(table, file);
+            } else {
+                loadBestTable(table, file);
+            }
+        });
+        EXPECT_EQ(error, c.message);
+        EXPECT_EQ(entriesOf(table), c.save ? entries(2) : std::vector<Entry>{});
+        EXPECT_EQ(names(dir), c.listing);
+    }
+}
+
+TEST_F(ResultsFileTest, PermissionFailuresAsAnUnprivilegedUser) {
+    struct Case {
+        const char* label;
+        bool save;
+        mode_t fileMode;
+        mode_t dirMode;
+        std::string outcome;
+    };
+    const std::vector<Case> cases = {
+        {"save over a read-only file", true, 0444, 0755, "File access denied"},
+        {"save in a read-only directory", true, 0644, 0555, "File access denied"},
+        // The table keeps no entry of its own: none of the file was read.
+        {"load of a read-only file", false, 0444, 0755, "File access denied, 0 entries"},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const fs::path dir = dir_ / std::to_string(row++);
+        const fs::path file = dir / "list.dat";
+        const Bytes old = records(3);
+        fs::create_directory(dir);
+        writeFile(file, old);
+        ASSERT_EQ(::chmod(file.c_str(), c.fileMode), 0);
+        handOver({dir_, dir, file});
+        ASSERT_EQ(::chmod(dir.c_str(), c.dirMode), 0);
+
+        const std::string outcome = asUnprivileged([&] {
+            BestTable table = tableOf(entries(5));
+            if (c.save) {
+                return errorOf([&] { saveBestTable(tableOf(entries(9)), file); });
+            }
+            const std::string error = errorOf([&] { loadBestTable(table, file); });
+            return error + ", " + std::to_string(table.BestCount) + " entries";
+        });
+        ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(readFile(file), old);
+        EXPECT_EQ(names(dir), "list.dat") << "no temporary file left";
+        EXPECT_EQ(fs::status(file).permissions(), static_cast<fs::perms>(c.fileMode));
+    }
+}
+
+TEST_F(ResultsFileTest, TooManyOpenFiles) {
+    writeFile(file_, records(2));
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save" : "load");
+        const std::string outcome = inChild([&]() -> std::string {
+            // The limit at the lowest free descriptor leaves no room for one more.
+            const int probe = ::open("/dev/null", O_RDONLY);
+            ::close(probe);
+            const rlimit limit{static_cast<rlim_t>(probe), static_cast<rlim_t>(probe)};
+            if (probe < 0 || ::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+                return "cannot limit descriptors";
+            }
+            BestTable table;
+            return errorOf([&] {
+                if (save) {
+                    saveBestTable(tableOf(entries(9)), file_);
+                } else {
+                    loadBestTable(table, file_);
+                }
+            });
+        });
+        EXPECT_EQ(outcome, "Too many open files");
+        EXPECT_EQ(readFile(file_), records(2));
+        EXPECT_EQ(names(dir_), "list.dat");
+    }
+}
+
+TEST_F(ResultsFileTest, AFullDiskKeepsTheOldFile) {
+    const fs::path disk = dir_ / "disk";
+    fs::create_directory(disk);
+    const Bytes old = record("Old", 1, 2);
+    const std::string outcome = inChild([&]() -> std::string {
+        const std::string why = mountTinyTmpfs(disk);
+        if (!why.empty()) {
+            return why;
+        }
+        const fs::path file = disk / "list.dat";
+        writeFile(file, old);
+        const int filler = ::open((disk / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
+        const std::string page(4096, 'f');
+        while (filler >= 0 && ::write(filler, page.data(), page.size()) > 0) {
+        }
+        const bool full = errno == ENOSPC;
+        ::close(filler);
+        if (!full) {
+            return "the disk did not fill";
+        }
+        const std::string error = errorOf([&] { saveBestTable(tableOf(entries(9)), file); });
+        return error + "\n" + names(disk) + "\n" + readFile(file);
+    });
+    EXPECT_EQ(outcome, "Disk full\nfiller list.dat\n" + old);
+}
+
+TEST_F(ResultsFileTest, AShortWriteIsADiskFullAndKeepsTheOldFile) {
+    const Bytes old = record("Old", 1, 2);
+    writeFile(file_, old);
+    const std::string outcome = inChild([&]() -> std::string {
+        // The file size limit cuts the nine records' write short.
+        const rlimit limit{100, 100};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            return "cannot limit the file size";
+        }
+        return errorOf([&] { saveBestTable(tableOf(entries(9)), file_); });
+    });
+    EXPECT_EQ(outcome, "Disk full");
+    EXPECT_EQ(readFile(file_), old);
+    EXPECT_EQ(names(dir_), "list.dat");
+}
+
+} // namespace
+} // namespace game

@@ -1,0 +1,13 @@
+#include <gtest/gtest.h>
+
+#include "toolkit/application.h"
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    testing::InitGoogleTest(&argc, argv);
+    tk::Application::prepare();
+    QApplication::setAttribute(Qt::AA_Use96Dpi); // as QTEST_MAIN does
+    tk::Application app(argc, argv, QStringLiteral("Tamlo 2.4"));
+    return RUN_ALL_TESTS();
+}

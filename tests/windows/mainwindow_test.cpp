@@ -1,0 +1,416 @@
+// The main window as a player meets it: the deal, the faces, clicks and gestures on the cells,
+// the seconds, the strip buttons, saving on close and dragging by the top strip.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTest>
+#include <algorithm>
+#include <functional>
+
+#include "modalscript.h"
+#include "toolkit/application.h"
+#include "toolkit/flatbutton.h"
+#include "windowstest.h"
+
+namespace {
+
+using MainWindow = WindowsTest;
+
+// 2 and 3 swapped keep it from being solved; 15 is empty, with 11 above it and 14, 16 beside it.
+const BoardValues kMixed = {1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 15};
+
+bool waitFor(const std::function<bool()>& condition, int ms = 5000) {
+    return QTest::qWaitFor(condition, ms);
+}
+
+TEST_F(MainWindow, StartsTitledWithZeroCountersAndSixteenCellsOfAFreshDeal) {
+    EXPECT_EQ(tk::Application::instance()->mainWindow(), main_);
+    EXPECT_EQ(main_->windowTitle(), QStringLiteral("Tamlo 2.4"));
+    EXPECT_EQ(main_->size(), QSize(236, 273));
+    EXPECT_EQ(klik(), QStringLiteral("0"));
+    EXPECT_EQ(sk(), QStringLiteral("0"));
+    EXPECT_FALSE(main_->Timer1().enabled());
+    EXPECT_TRUE(main_->game().GameOn());
+    EXPECT_FALSE(best_->isVisible());
+    EXPECT_FALSE(about_->isVisible());
+    EXPECT_FALSE(nameEntry_->isVisible());
+
+    BoardValues values = board();
+    std::sort(values.begin(), values.end());
+    for (int i = 0; i < game::kCells; ++i)
+        EXPECT_EQ(values[static_cast<std::size_t>(i)], i) << "the deal is not 0 to 15 once each";
+
+    for (game::position p = 1; p <= game::kCells; ++p) {
+        SCOPED_TRACE(p);
+        const tk::Picture* cell = main_->cell(p);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->parentWidget(), main_);
+        EXPECT_EQ(cell->tag(), p);
+        EXPECT_EQ(cell->geometry(),
+                  QRect((game::colOf(p) - 1) * 50 + 18, (game::rowOf(p) - 1) * 50 + 57, 50, 50));
+        EXPECT_TRUE(cell->isVisible());
+        const int v = main_->game().board().value(p);
+        if (v == 0) {
+            EXPECT_TRUE(showsBareFace(p, Face::Empty));
+        } else {
+            EXPECT_TRUE(showsFace(p, faceFor(p, v)));
+            EXPECT_TRUE(showsNumber(p, faceFor(p, v)));
+        }
+    }
+}
+
+TEST_F(MainWindow, TheFourFacesDifferBesideTheNumber) {
+    // Otherwise the face checks below could not tell one face from another.
+    const Face faces[] = {Face::Tile, Face::Home, Face::Empty, Face::Pressed};
+    for (Face a : faces) {
+        for (Face b : faces) {
+            if (a == b)
+                continue;
+            const QImage ia = holder(a).picture().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage ib = holder(b).picture().toImage().convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(ia.size(), QSize(50, 50)) << faceName(a);
+            bool differ = false;
+            for (int y = 0; y < 50 && !differ; ++y) {
+                for (int x = 0; x < 8 && !differ; ++x)
+                    differ = ia.pixel(x, y) != ib.pixel(x, y);
+            }
+            EXPECT_TRUE(differ) << faceName(a) << " and " << faceName(b);
+        }
+    }
+}
+
+struct MoveStep {
+    game::position clicked;
+    BoardValues after;
+    const char* clicks;
+};
+
+TEST_F(MainWindow, ClicksMoveTilesIntoTheEmptyCellAndEachCellShowsItsFace) {
+    const std::vector<MoveStep> steps = {
+        // 11 slides down off its home, then back onto it.
+        {11, {1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 0, 12, 13, 14, 11, 15}, "1"},
+        {15, kMixed, "2"},
+        // 15 slides left onto its home.
+        {16, {1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0}, "3"},
+        // No empty neighbour, and the empty cell itself: nothing moves or counts.
+        {6, {1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0}, "3"},
+        {16, {1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0}, "3"},
+        // Rows do not wrap: 13 (row 4) is not next to 12 (end of row 3).
+        {12, {1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 0, 13, 14, 15, 12}, "4"},
+        {13, {1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 0, 13, 14, 15, 12}, "4"},
+    };
+    setBoard(kMixed);
+    for (const MoveStep& step : steps) {
+        SCOPED_TRACE(testing::Message() << "click on " << step.clicked);
+        click(step.clicked);
+        EXPECT_EQ(board(), step.after);
+        EXPECT_EQ(klik(), QString::fromLatin1(step.clicks));
+        for (game::position p = 1; p <= game::kCells; ++p) {
+            const int v = step.after[static_cast<std::size_t>(p - 1)];
+            if (v == 0) {
+                EXPECT_TRUE(showsBareFace(p, Face::Empty));
+            } else {
+                EXPECT_TRUE(showsFace(p, faceFor(p, v)));
+                EXPECT_TRUE(showsNumber(p, faceFor(p, v)));
+            }
+        }
+    }
+    EXPECT_TRUE(main_->game().GameOn());
+}
+
+struct Gesture {
+    const char* name;
+    std::function<void(tk::Picture*)> act;
+    bool moves;
+};
+
+void PrintTo(const Gesture& g, std::ostream* os) {
+    *os << g.name;
+}
+
+class CellGesture : public MainWindow, public testing::WithParamInterface<Gesture> {};
+
+TEST_P(CellGesture, MovesTheTileOnlyForAClick) {
+    setBoard(kMixed);
+    tk::Picture* cell = main_->cell(16); // tile 15, beside the empty cell 15
+    GetParam().act(cell);
+    if (GetParam().moves) {
+        EXPECT_EQ(board(), (BoardValues{1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0}));
+        EXPECT_EQ(klik(), QStringLiteral("1"));
+        EXPECT_TRUE(showsFace(15, Face::Home));
+        EXPECT_TRUE(showsBareFace(16, Face::Empty));
+    } else {
+        EXPECT_EQ(board(), kMixed);
+        EXPECT_EQ(klik(), QStringLiteral("0"));
+        EXPECT_FALSE(main_->Timer1().enabled());
+        EXPECT_TRUE(showsFace(16, Face::Tile));
+        EXPECT_TRUE(showsNumber(16, Face::Tile));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, CellGesture,
+    testing::Values(
+        Gesture{"Click", [](tk::Picture* c) { QTest::mouseClick(c, Qt::LeftButton); }, true},
+        // The platform's order: press, release, double click in place of the second press,
+        // release.
+        Gesture{"DoubleClick",
+                [](tk::Picture* c) {
+                    QTest::mouseClick(c, Qt::LeftButton);
+                    QTest::mouseDClick(c, Qt::LeftButton);
+                    QTest::mouseRelease(c, Qt::LeftButton);
+                },
+                true},
+        Gesture{"ReleasedOutside",
+                [](tk::Picture* c) {
+                    QTest::mousePress(c, Qt::LeftButton);
+                    QTest::mouseRelease(c, Qt::LeftButton, {}, QPoint(-20, 25));
+                },
+                false},
+        Gesture{"RightClick", [](tk::Picture* c) { QTest::mouseClick(c, Qt::RightButton); }, false},
+        Gesture{"MiddleClick", [](tk::Picture* c) { QTest::mouseClick(c, Qt::MiddleButton); },
+                false}),
+    [](const testing::TestParamInfo<Gesture>& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindow, TheLeftButtonHoldsATileInThePressedFaceUntilReleased) {
+    setBoard(kMixed);
+    tk::Picture* cell = main_->cell(6); // at home, no empty neighbour
+    QTest::mousePress(cell, Qt::LeftButton);
+    EXPECT_TRUE(showsFace(6, Face::Pressed));
+    EXPECT_TRUE(showsNumber(6, Face::Pressed));
+    // The right button neither presses nor changes a held tile; its release repaints the face.
+    QTest::mousePress(cell, Qt::RightButton);
+    EXPECT_TRUE(showsFace(6, Face::Pressed));
+    QTest::mouseRelease(cell, Qt::RightButton);
+    EXPECT_TRUE(showsFace(6, Face::Home));
+    EXPECT_TRUE(showsNumber(6, Face::Home));
+    QTest::mouseRelease(cell, Qt::LeftButton, {}, QPoint(75, 25));
+    EXPECT_TRUE(showsFace(6, Face::Home));
+    EXPECT_EQ(board(), kMixed);
+
+    tk::Picture* away = main_->cell(2);
+    QTest::mousePress(away, Qt::RightButton);
+    EXPECT_TRUE(showsFace(2, Face::Tile));
+    QTest::mouseRelease(away, Qt::RightButton);
+    EXPECT_TRUE(showsFace(2, Face::Tile));
+
+    tk::Picture* empty = main_->cell(15);
+    QTest::mousePress(empty, Qt::LeftButton);
+    EXPECT_TRUE(showsBareFace(15, Face::Empty));
+    QTest::mouseRelease(empty, Qt::LeftButton);
+    EXPECT_TRUE(showsBareFace(15, Face::Empty));
+    EXPECT_EQ(klik(), QStringLiteral("0"));
+}
+
+TEST_F(MainWindow, AWinStopsTheGameButATileStillPresses) {
+    ModalScript script; // the name dialog and the results window, closed as they show
+    setTwoMovesFromSolved();
+    click(15);
+    EXPECT_TRUE(main_->Timer1().enabled());
+    click(16);
+    EXPECT_EQ(script.seen(), (std::vector<QString>{"TForm3", "TF_Best"}));
+    EXPECT_FALSE(main_->game().GameOn());
+    EXPECT_FALSE(main_->Timer1().enabled());
+    EXPECT_EQ(klik(), QStringLiteral("2"));
+
+    // 12 is beside the empty cell but the game is over.
+    click(12);
+    EXPECT_EQ(board(), (BoardValues{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0}));
+    EXPECT_EQ(klik(), QStringLiteral("2"));
+    EXPECT_EQ(script.seen().size(), 2u) << "a click after the win ranked again";
+    QTest::mousePress(main_->cell(12), Qt::LeftButton);
+    EXPECT_TRUE(showsFace(12, Face::Pressed));
+    QTest::mouseRelease(main_->cell(12), Qt::LeftButton);
+    EXPECT_TRUE(showsFace(12, Face::Home));
+    EXPECT_FALSE(script.timedOut());
+}
+
+TEST_F(MainWindow, SecondsCountEverySecondFromOnePeriodAfterTheFirstMove) {
+    setBoard(kMixed);
+    click(6); // no move
+    EXPECT_FALSE(main_->Timer1().enabled());
+    QTest::qWait(1200);
+    EXPECT_EQ(sk(), QStringLiteral("0")) << "seconds counted before any move";
+    QElapsedTimer clock;
+    clock.start();
+    click(16);
+    ASSERT_EQ(klik(), QStringLiteral("1"));
+    EXPECT_TRUE(main_->Timer1().enabled());
+    EXPECT_EQ(sk(), QStringLiteral("0"));
+    ASSERT_TRUE(waitFor([&] { return sk() == QStringLiteral("1"); }));
+    EXPECT_GE(clock.elapsed(), 990);
+    ASSERT_TRUE(waitFor([&] { return sk() == QStringLiteral("3"); }));
+    EXPECT_GE(clock.elapsed(), 2990);
+}
+
+TEST_F(MainWindow, NewGameStopsTheSecondsResetsTheCountersAndDealsAgain) {
+    click(movableTile());
+    ASSERT_TRUE(waitFor([&] { return sk() == QStringLiteral("1"); }));
+    QTest::mouseClick(main_->controls().SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(klik(), QStringLiteral("0"));
+    EXPECT_EQ(sk(), QStringLiteral("0"));
+    EXPECT_FALSE(main_->Timer1().enabled());
+    EXPECT_TRUE(main_->game().GameOn());
+    BoardValues values = board();
+    std::sort(values.begin(), values.end());
+    for (int i = 0; i < game::kCells; ++i)
+        EXPECT_EQ(values[static_cast<std::size_t>(i)], i);
+    for (game::position p = 1; p <= game::kCells; ++p) {
+        const int v = main_->game().board().value(p);
+        EXPECT_TRUE(v == 0 ? showsBareFace(p, Face::Empty) : showsFace(p, faceFor(p, v)));
+    }
+    QTest::qWait(1500);
+    EXPECT_EQ(sk(), QStringLiteral("0"));
+}
+
+TEST_F(MainWindow, HideMinimisesAndHoldsTheSecondsUntilTheNextMove) {
+    click(movableTile());
+    ASSERT_TRUE(waitFor([&] { return sk() == QStringLiteral("1"); }));
+    QTest::mouseClick(main_->controls().Hide_B, Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return main_->isMinimized(); }));
+    EXPECT_FALSE(main_->Timer1().enabled());
+    const QString held = sk();
+    QTest::qWait(1500);
+    EXPECT_EQ(sk(), held);
+    main_->showNormal();
+    QTest::qWait(1500);
+    EXPECT_EQ(sk(), held) << "restoring started the seconds again";
+    click(movableTile());
+    EXPECT_TRUE(main_->Timer1().enabled());
+    EXPECT_TRUE(waitFor([&] { return sk() == QString::number(held.toInt() + 1); }));
+    EXPECT_EQ(klik(), QStringLiteral("2"));
+}
+
+TEST_F(MainWindow, CloseSavesAnEmptyTableAsAnEmptyFileAndCloses) {
+    ASSERT_FALSE(std::filesystem::exists(listFile()));
+    QTest::mouseClick(main_->controls().Close_B, Qt::LeftButton);
+    ASSERT_TRUE(std::filesystem::exists(listFile()));
+    EXPECT_EQ(std::filesystem::file_size(listFile()), 0u);
+    EXPECT_FALSE(main_->isVisible());
+}
+
+class UnwritableList : public WindowsTest {
+protected:
+    void prepare() override { setListFile(dir() / "missing" / "list.dat"); }
+};
+
+TEST_F(UnwritableList, AFailedSaveShowsTheErrorAndKeepsTheWindowOpen) {
+    QString text, caption;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    ModalScript script({[&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            text = box->text();
+            caption = box->windowTitle();
+            icon = box->icon();
+        }
+        QTest::keyClick(modal, Qt::Key_Return);
+    }});
+    QTest::mouseClick(main_->controls().Close_B, Qt::LeftButton);
+    EXPECT_EQ(script.seen(), std::vector<QString>{"QMessageBox"});
+    EXPECT_EQ(text, QStringLiteral("Invalid filename."));
+    EXPECT_EQ(caption, QStringLiteral("Tamlo 2.4"));
+    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_TRUE(main_->isVisible());
+    EXPECT_FALSE(script.timedOut());
+
+    // Pressed again once the folder exists, it saves and closes.
+    std::filesystem::create_directory(listFile().parent_path());
+    QTest::mouseClick(main_->controls().Close_B, Qt::LeftButton);
+    EXPECT_TRUE(std::filesystem::exists(listFile()));
+    EXPECT_FALSE(main_->isVisible());
+    EXPECT_EQ(script.seen().size(), 1u);
+}
+
+class CorruptList : public WindowsTest {
+protected:
+    void prepare() override {
+        writeListFile(records({{"Ann", 5, 7}}) + QByteArray(1, 'x'));
+        script_ = std::make_unique<ModalScript>(std::vector<ModalScript::Step>{[&](QWidget* m) {
+            if (auto* box = qobject_cast<QMessageBox*>(m))
+                text_ = box->text();
+            QTest::keyClick(m, Qt::Key_Return);
+        }});
+    }
+    std::unique_ptr<ModalScript> script_;
+    QString text_;
+};
+
+TEST_F(CorruptList, ReportsTheShortRecordAtStartAndStaysPlayableWithTheWholeOne) {
+    EXPECT_EQ(script_->seen(), std::vector<QString>{"QMessageBox"});
+    EXPECT_EQ(text_, QStringLiteral("Read beyond end of file."));
+    EXPECT_TRUE(main_->isVisible());
+    EXPECT_EQ(klik(), QStringLiteral("0"));
+    EXPECT_EQ(sk(), QStringLiteral("0"));
+    for (game::position p = 1; p <= game::kCells; ++p)
+        ASSERT_NE(main_->cell(p), nullptr);
+    click(movableTile());
+    EXPECT_EQ(klik(), QStringLiteral("1"));
+
+    QString name, clicks, time, next;
+    ModalScript results({[&](QWidget* m) {
+        name = best_->list().cell(0, 1);
+        clicks = best_->list().cell(1, 1);
+        time = best_->list().cell(2, 1);
+        next = best_->list().cell(0, 2);
+        QTest::keyClick(keyTarget(m), Qt::Key_Return);
+    }});
+    QTest::mouseClick(main_->controls().SpeedButton3, Qt::LeftButton);
+    EXPECT_EQ(results.seen(), std::vector<QString>{"TF_Best"});
+    EXPECT_EQ(name, QStringLiteral("Ann"));
+    EXPECT_EQ(clicks, QStringLiteral("5"));
+    EXPECT_EQ(time, QStringLiteral("7"));
+    EXPECT_EQ(next, QString());
+}
+
+struct StripPress {
+    QPoint at; // in the main window
+    bool drags;
+};
+
+void PrintTo(const StripPress& s, std::ostream* os) {
+    *os << "press at (" << s.at.x() << ", " << s.at.y() << ")";
+}
+
+class MainStrip : public MainWindow, public testing::WithParamInterface<StripPress> {};
+
+TEST_P(MainStrip, DragsTheWindowOnlyFromInsideTheStrip) {
+    const QPoint before = main_->pos();
+    const QPoint delta(30, 20);
+    dragOn(main_, GetParam().at, delta);
+    if (GetParam().drags) {
+        EXPECT_TRUE(waitFor([&] { return main_->pos() == before + delta; }, 2000))
+            << "at " << main_->pos().x() << ", " << main_->pos().y();
+    } else {
+        QTest::qWait(50);
+        EXPECT_EQ(main_->pos(), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, MainStrip,
+    testing::Values(StripPress{{1, 1}, true}, StripPress{{148, 24}, true},
+                    StripPress{{120, 12}, true}, StripPress{{40, 10}, true}, // on the title label
+                    StripPress{{149, 12}, false}, // the first button's first column
+                    StripPress{{0, 12}, false}, StripPress{{120, 0}, false},
+                    StripPress{{120, 25}, false}, // the band under the strip
+                    StripPress{{100, 150}, false}));
+
+TEST_F(MainWindow, AStripButtonPressesAndClicksInsteadOfDragging) {
+    tk::FlatButton* button = main_->controls().SpeedButton3;
+    const QPoint before = main_->pos();
+    QTest::mousePress(button, Qt::LeftButton);
+    EXPECT_TRUE(button->isDown());
+    QTest::mouseMove(button, button->rect().center() + QPoint(30, 20));
+    QTest::qWait(50);
+    EXPECT_EQ(main_->pos(), before);
+    QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center() + QPoint(30, 20));
+    EXPECT_FALSE(button->isDown());
+
+    ModalScript script({[](QWidget* m) { QTest::keyClick(keyTarget(m), Qt::Key_Return); }});
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(script.seen(), std::vector<QString>{"TF_Best"});
+    EXPECT_EQ(main_->pos(), before);
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+#pragma once
+// Answers the modal windows a test opens, in the order they show, from inside their own event
+// loops; anything still modal after the watchdog's time is closed so that a test never hangs.
+
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class ModalScript {
+public:
+    using Step = std::function<void(QWidget*)>;
+
+    // Each step runs once, on the next modal window that shows, and should close it; a modal
+    // window beyond the steps is closed at once. A newer script ends the one before it.
+    explicit ModalScript(std::vector<Step> steps = {}, int watchdogMs = 10000);
+    ~ModalScript();
+    ModalScript(const ModalScript&) = delete;
+    ModalScript& operator=(const ModalScript&) = delete;
+
+    // Class names of the modal windows met, in order ("TForm3", "TF_Best", "QMessageBox", ...).
+    const std::vector<QString>& seen() const { return seen_; }
+    bool timedOut() const { return timedOut_; }
+
+    // A message box is rejected, any other window closed.
+    static void close(QWidget* modal);
+
+private:
+    void poll();
+    void stop();
+
+    static ModalScript* latest_;
+
+    std::vector<Step> steps_;
+    std::size_t next_ = 0;
+    std::vector<QString> seen_;
+    QPointer<QWidget> last_;
+    bool busy_ = false;
+    bool timedOut_ = false;
+    QTimer poll_;
+    QTimer watchdog_;
+};
+
+// Keys typed at a modal window go to its focused control, or to the window when none has focus.
+QWidget* keyTarget(QWidget* modal);
+// Types text character by character, also letters that QTest::keyClicks cannot (it sends Latin-1
+// only).
+void typeText(QWidget* target, const QString& text);

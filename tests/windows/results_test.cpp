@@ -1,0 +1,264 @@
+// A won game through the name dialog into the results window, and the results window's grid.
+
+#include <QFontMetrics>
+#include <QTest>
+#include <functional>
+
+#include "modalscript.h"
+#include "toolkit/fonts.h"
+#include "toolkit/nameedit.h"
+#include "toolkit/stringgrid.h"
+#include "windowstest.h"
+
+namespace {
+
+using Results = WindowsTest;
+
+struct Row {
+    QString name, clicks, time;
+    bool operator==(const Row&) const = default;
+    friend std::ostream& operator<<(std::ostream& os, const Row& r) {
+        return os << '"' << r.name.toStdString() << "\" " << r.clicks.toStdString() << ' '
+                  << r.time.toStdString();
+    }
+};
+
+Row rowOf(TF_Best& best, int row) {
+    const tk::StringGrid& list = best.list();
+    return {list.cell(0, row), list.cell(1, row), list.cell(2, row)};
+}
+
+std::vector<Row> rowsOf(TF_Best& best) {
+    std::vector<Row> rows;
+    for (int row = 1; row < best.list().rowCount(); ++row)
+        rows.push_back(rowOf(best, row));
+    return rows;
+}
+
+// Reads the grid while the window is open, then closes it with Enter.
+ModalScript::Step readResults(TF_Best* best, std::vector<Row>& rows) {
+    return [best, &rows](QWidget* m) {
+        rows = rowsOf(*best);
+        QTest::keyClick(keyTarget(m), Qt::Key_Return);
+    };
+}
+
+ModalScript::Step answerName(const QString& name) {
+    return [name](QWidget* m) {
+        typeText(keyTarget(m), name);
+        QTest::keyClick(keyTarget(m), Qt::Key_Return);
+    };
+}
+
+std::vector<game::TBestRec> savedRecords(const QByteArray& bytes) {
+    std::vector<game::TBestRec> recs;
+    for (qsizetype at = 0; at + game::kRecordSize <= bytes.size(); at += game::kRecordSize)
+        recs.push_back(
+            game::decodeRecord(reinterpret_cast<const unsigned char*>(bytes.data() + at)));
+    return recs;
+}
+
+const std::vector<Row> kNoRows(9);
+
+TEST_F(Results, AWinnerIsAskedTheNameWhichTheTableShowsAndCloseSavesInWindows1251) {
+    QString offered;
+    bool editFocused = false;
+    std::vector<Row> rows;
+    ModalScript script({[&](QWidget* m) {
+                            offered = nameEntry_->controls().Edit1->text();
+                            editFocused = m->focusWidget() == nameEntry_->controls().Edit1;
+                            answerName(QStringLiteral("Вася"))(m);
+                        },
+                        readResults(best_, rows)});
+    setTwoMovesFromSolved();
+    click(15);
+    click(16);
+    EXPECT_EQ(script.seen(), (std::vector<QString>{"TForm3", "TF_Best"}));
+    EXPECT_FALSE(script.timedOut());
+    EXPECT_EQ(offered, QString());
+    EXPECT_TRUE(editFocused);
+    EXPECT_EQ(main_->EnteredName, QStringLiteral("Вася"));
+    std::vector<Row> expected = kNoRows;
+    expected[0] = {QStringLiteral("Вася"), "2", "0"};
+    EXPECT_EQ(rows, expected);
+    EXPECT_FALSE(best_->isVisible());
+    EXPECT_FALSE(nameEntry_->isVisible());
+
+    QTest::mouseClick(main_->controls().Close_B, Qt::LeftButton);
+    const QByteArray saved = readListFile();
+    ASSERT_EQ(saved.size(), game::kRecordSize);
+    const game::TBestRec rec = savedRecords(saved).front();
+    EXPECT_EQ(rec.name, std::string("\xC2\xE0\xF1\xFF"));
+    EXPECT_EQ(rec.clicks, 2);
+    EXPECT_EQ(rec.time, 0);
+}
+
+TEST_F(Results, TheDialogOffersTheLastNameToTheNextWinnerAndTheTickConfirmsIt) {
+    ModalScript first({answerName(QStringLiteral("Ann"))});
+    setTwoMovesFromSolved();
+    click(15);
+    click(16);
+    ASSERT_EQ(first.seen(), (std::vector<QString>{"TForm3", "TF_Best"}));
+
+    QTest::mouseClick(main_->controls().SpeedButton1, Qt::LeftButton);
+    QString offered;
+    std::vector<Row> rows;
+    ModalScript second({[&](QWidget*) {
+                            offered = nameEntry_->controls().Edit1->text();
+                            QTest::mouseClick(nameEntry_->controls().Close_B, Qt::LeftButton);
+                        },
+                        readResults(best_, rows)});
+    setTwoMovesFromSolved();
+    click(15);
+    click(16);
+    EXPECT_EQ(second.seen(), (std::vector<QString>{"TForm3", "TF_Best"}));
+    EXPECT_EQ(offered, QStringLiteral("Ann"));
+    std::vector<Row> expected = kNoRows;
+    expected[0] = {"Ann", "2", "0"};
+    expected[1] = {"Ann", "2", "0"};
+    EXPECT_EQ(rows, expected);
+}
+
+struct Answer {
+    const char* name;
+    QString typed;
+    std::function<void(TForm3&)> answer; // after the typing
+    QString recorded;                    // "Old" was the name confirmed before
+};
+
+void PrintTo(const Answer& a, std::ostream* os) {
+    *os << a.name;
+}
+
+class NameAnswer : public Results, public testing::WithParamInterface<Answer> {};
+
+TEST_P(NameAnswer, SetsTheNameOnlyWhenConfirmed) {
+    main_->EnteredName = QStringLiteral("Old");
+    std::vector<Row> rows;
+    ModalScript script({[&](QWidget* m) {
+                            typeText(keyTarget(m), GetParam().typed);
+                            GetParam().answer(*nameEntry_);
+                        },
+                        readResults(best_, rows)});
+    setTwoMovesFromSolved();
+    click(15);
+    click(16);
+    EXPECT_EQ(script.seen(), (std::vector<QString>{"TForm3", "TF_Best"}));
+    EXPECT_FALSE(script.timedOut()) << "the answer did not close the dialog";
+    EXPECT_EQ(main_->EnteredName, GetParam().recorded);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0], (Row{GetParam().recorded, "2", "0"}));
+}
+
+void pressKey(TForm3& dialog, Qt::Key key) {
+    QTest::keyClick(keyTarget(&dialog), key);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, NameAnswer,
+    testing::Values(
+        Answer{"Enter", "Ann", [](TForm3& d) { pressKey(d, Qt::Key_Return); }, "Ann"},
+        Answer{"KeypadEnter", "Ann", [](TForm3& d) { pressKey(d, Qt::Key_Enter); }, "Ann"},
+        Answer{"Tick", "Ann",
+               [](TForm3& d) { QTest::mouseClick(d.controls().Close_B, Qt::LeftButton); }, "Ann"},
+        Answer{"EscapeThenEnter", "Ann",
+               [](TForm3& d) {
+                   pressKey(d, Qt::Key_Escape);
+                   QTest::qWait(50);
+                   EXPECT_TRUE(d.isVisible()) << "Escape closed the dialog";
+                   pressKey(d, Qt::Key_Return);
+               },
+               "Ann"},
+        Answer{"ClosedOtherwise", "Ann", [](TForm3& d) { d.close(); }, "Old"},
+        Answer{"EmptyConfirmed", "", [](TForm3& d) { pressKey(d, Qt::Key_Return); }, ""},
+        Answer{"CutAtFifteen", "abcdefghijklmnopqrst",
+               [](TForm3& d) { pressKey(d, Qt::Key_Return); }, "abcdefghijklmno"}),
+    [](const testing::TestParamInfo<Answer>& info) { return std::string(info.param.name); });
+
+class FullTable : public WindowsTest {
+protected:
+    void prepare() override {
+        for (int i = 1; i <= 9; ++i)
+            entries_.push_back({"P" + std::to_string(i), 1, i});
+        writeListFile(records(entries_));
+    }
+    std::vector<game::TBestRec> entries_;
+};
+
+TEST_F(FullTable, AResultThatDoesNotEnterShowsTheTableWithoutAskingAName) {
+    std::vector<Row> rows;
+    ModalScript script({readResults(best_, rows)});
+    setTwoMovesFromSolved();
+    click(15);
+    click(16);
+    EXPECT_EQ(script.seen(), std::vector<QString>{"TF_Best"});
+    std::vector<Row> expected;
+    for (const game::TBestRec& e : entries_)
+        expected.push_back({QString::fromStdString(e.name), "1", QString::number(e.time)});
+    EXPECT_EQ(rows, expected);
+    EXPECT_FALSE(main_->game().GameOn());
+
+    QTest::mouseClick(main_->controls().Close_B, Qt::LeftButton);
+    const std::vector<game::TBestRec> saved = savedRecords(readListFile());
+    ASSERT_EQ(saved.size(), entries_.size());
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        EXPECT_EQ(saved[i].name, entries_[i].name);
+        EXPECT_EQ(saved[i].clicks, entries_[i].clicks);
+        EXPECT_EQ(saved[i].time, entries_[i].time);
+    }
+}
+
+class CyrillicList : public WindowsTest {
+protected:
+    void prepare() override { writeListFile(records({{"\xC2\xE0\xF1\xFF", 3, 4}, {"", 5, 6}})); }
+};
+
+TEST_F(CyrillicList, TheResultsButtonShowsStoredNamesDecoded) {
+    std::vector<Row> rows;
+    bool gridFocused = false;
+    ModalScript script({[&](QWidget* m) {
+        gridFocused = m->focusWidget() == &best_->list();
+        readResults(best_, rows)(m);
+    }});
+    QTest::mouseClick(main_->controls().SpeedButton3, Qt::LeftButton);
+    EXPECT_EQ(script.seen(), std::vector<QString>{"TF_Best"});
+    EXPECT_TRUE(gridFocused);
+    std::vector<Row> expected = kNoRows;
+    expected[0] = {QStringLiteral("Вася"), "3", "4"};
+    expected[1] = {"", "5", "6"};
+    EXPECT_EQ(rows, expected);
+}
+
+TEST_F(Results, TheGridIsMeasuredInTheDefaultFontAndHeadedNameClicksTime) {
+    const QString w15(15, QLatin1Char('w'));
+    const QString w5(5, QLatin1Char('w'));
+    const QFontMetrics fm(tk::pixelFont(QStringLiteral("MS Sans Serif"), tk::pointsToPixels(8)));
+    tk::StringGrid& list = best_->list();
+    // The grid's own larger font would give other widths.
+    ASSERT_NE(QFontMetrics(list.font()).horizontalAdvance(w15), fm.horizontalAdvance(w15));
+
+    auto checkGeometry = [&] {
+        EXPECT_EQ(list.colCount(), 3);
+        EXPECT_EQ(list.rowCount(), 10);
+        EXPECT_EQ(list.colWidth(0), fm.horizontalAdvance(w15) + 5);
+        EXPECT_EQ(list.colWidth(1), fm.horizontalAdvance(w5) + 5);
+        EXPECT_EQ(list.colWidth(2), fm.horizontalAdvance(w5) + 5);
+        EXPECT_EQ(list.rowHeight(), fm.height() + 5);
+        if (fm.height() == 13) {
+            EXPECT_EQ(list.rowHeight(), 18);
+        }
+        EXPECT_EQ(rowOf(*best_, 0), (Row{"Name", "Clicks", "Time"}));
+    };
+    checkGeometry();
+    // Painting changes the grid's drawing font, not what was measured.
+    ModalScript script({[&](QWidget* m) {
+        QTest::qWait(50);
+        best_->grab();
+        checkGeometry();
+        QTest::keyClick(keyTarget(m), Qt::Key_Return);
+    }});
+    QTest::mouseClick(main_->controls().SpeedButton3, Qt::LeftButton);
+    EXPECT_EQ(script.seen(), std::vector<QString>{"TF_Best"});
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+#pragma once
+// The four windows built as the program builds them, over a list.dat in a fresh folder, with the
+// main window shown; and what the tests ask of them.
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <array>
+#include <filesystem>
+#include <ostream>
+#include <vector>
+
+#include "abot/abot.h"
+#include "best/best.h"
+#include "game/results.h"
+#include "inter/inter.h"
+#include "simpl/simpl.h"
+
+enum class Face { Tile, Home, Empty, Pressed };
+
+using BoardValues = std::array<int, game::kCells>;
+
+class WindowsTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs before the windows are built: where list.dat is and what it holds.
+    virtual void prepare() {}
+    // Builds the windows in the program's order and shows the main window.
+    void start();
+
+    std::filesystem::path listFile() const { return listFile_; }
+    void setListFile(std::filesystem::path file) { listFile_ = std::move(file); }
+    std::filesystem::path dir() const;
+    void writeListFile(const QByteArray& bytes) const;
+    QByteArray readListFile() const;
+    static QByteArray records(const std::vector<game::TBestRec>& entries);
+
+    // Values by position 1 to 16, each cell repainted as a move would.
+    void setBoard(const BoardValues& values);
+    BoardValues board() const;
+    // 1 to 15 in order with the last two tiles one cell right of home: two moves (15, 16) win.
+    void setTwoMovesFromSolved();
+    // A position whose tile can move into the empty cell.
+    game::position movableTile() const;
+
+    void click(game::position p);
+    QString klik() const;
+    QString sk() const;
+
+    // The cell shows face f beside the number (bands left and right of where digits go).
+    testing::AssertionResult showsFace(game::position p, Face f) const;
+    // Whatever the cell shows beyond its face is a black number centred on it.
+    testing::AssertionResult showsNumber(game::position p, Face f) const;
+    // The cell shows exactly the face, with nothing drawn on it.
+    testing::AssertionResult showsBareFace(game::position p, Face f) const;
+
+    const tk::Picture& holder(Face f) const;
+
+    Tmain* main_ = nullptr;
+    TF_Best* best_ = nullptr;
+    TAbout* about_ = nullptr;
+    TForm3* nameEntry_ = nullptr;
+
+private:
+    QTemporaryDir dir_;
+    std::filesystem::path listFile_;
+};
+
+// Test messages show texts readably.
+void PrintTo(const QString& text, std::ostream* os);
+
+// A left-button drag that starts at `at` (window coordinates) on whatever control is there.
+void dragOn(QWidget* window, QPoint at, QPoint delta);
+
+// The face by the cells' rule for a cell at p holding v.
+Face faceFor(game::position p, int v);
+const char* faceName(Face f);
