@@ -31,16 +31,21 @@ void BM_Deal(benchmark::State& state) {
 BENCHMARK(BM_Deal);
 
 void BM_Click(benchmark::State& state) {
+    // Tiles 1 and 2 swapped, so no click solves the board; the tile at 15 slides between 15 and 16.
     game::Game game;
     for (game::position p = 1; p <= game::kCells; ++p) {
         game.board().setValue(p, p % game::kCells);
     }
-    game.click(12); // off the solved board, so no click ends the game
-    // The tile at 16 slides back and forth between 12 and 16.
-    game::position clicked = 16;
+    game.board().setValue(1, 2);
+    game.board().setValue(2, 1);
+    game::position clicked = 15;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(game.click(clicked));
-        clicked = clicked == 16 ? 12 : 16;
+        const game::ClickOutcome outcome = game.click(clicked);
+        if (!outcome.move) {
+            state.SkipWithError("the click moved nothing");
+            break;
+        }
+        clicked = outcome.move->to;
     }
 }
 BENCHMARK(BM_Click);

@@ -15,9 +15,15 @@ using position = int;
 constexpr int kSide = 4;
 constexpr int kCells = kSide * kSide;
 
-constexpr position positionOf(int row, int col) { return (row - 1) * kSide + col; }
-constexpr int rowOf(position p) { return (p - 1) / kSide + 1; }
-constexpr int colOf(position p) { return p - (rowOf(p) - 1) * kSide; }
+constexpr position positionOf(int row, int col) {
+    return (row - 1) * kSide + col;
+}
+constexpr int rowOf(position p) {
+    return (p - 1) / kSide + 1;
+}
+constexpr int colOf(position p) {
+    return p - (rowOf(p) - 1) * kSide;
+}
 
 // 0 is the empty cell, 1 to 15 a tile. The picture that shows a cell belongs to the window side,
 // which keeps it by position.
