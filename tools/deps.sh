@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fontconfig fonts-dejavu-core fonts-liberation2 fonts-urw-base35
-    xvfb xauth xdotool openbox imagemagick
+    xvfb xauth xdotool x11-utils openbox imagemagick libx11-dev
 )
 
 missing=()
