@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A list.dat that ends inside a record: its message comes before the main window, after which the
 # game plays and the table keeps the whole record read. Usage: corrupt.sh PROGRAM
+# shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh" "$1"
 
 start_x

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Only the main window's Close button writes list.dat; every other ending leaves it as it was.
 # Usage: ending.sh PROGRAM
+# shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh" "$1"
 
 start_x wm
 
-two="$(record 'Ann' 3 57 3)$(record '\321\350\354\340 fifteen' 12 -1 2147483647)"
-nine=
+declare -A content
+content[empty]=
+content[two]="$(record 'Ann' 3 57 3)$(record '\321\350\354\340 fifteen' 12 -1 2147483647)"
 for i in 1 2 3 4 5 6 7 8 9; do
-    nine+=$(record "player $i" 8 $((100 + i)) $((10 * i)))
+    content[nine]+=$(record "player $i" 8 $((100 + i)) $((10 * i)))
 done
-ten="$nine$(record 'one too many' 12 999 999)"
+content[ten]="${content[nine]}$(record 'one too many' 12 999 999)"
 
 # How the program ends, list.dat before ("none": no file), and list.dat after it has ended.
 endings=(
@@ -26,7 +28,7 @@ for case in "${endings[@]}"; do
     if [ "$before" = none ]; then
         new_folder
     else
-        new_folder "${!before}"
+        new_folder "${content[$before]}"
     fi
     start_game
     wait_main
@@ -45,10 +47,10 @@ for case in "${endings[@]}"; do
     esac
     case $after in
     none) [ ! -e "$GAME_DIR/list.dat" ] || fail "$how with no list.dat created one" ;;
-    empty) same_bytes '' || fail "$how with no list.dat did not leave an empty one" ;;
-    *) same_bytes "${!after}" || fail "$how from $before records did not leave $after" ;;
+    *) same_bytes "${content[$after]}" || fail "$how from \"$before\" did not leave \"$after\"" ;;
     esac
-    leftovers=$(cd "$GAME_DIR" && ls -A | grep -vx -e zembrolt -e list.dat -e stderr.log || true)
-    [ -z "$leftovers" ] || fail "$how left files beside the program: $leftovers"
+    leftovers=$(find "$GAME_DIR" -mindepth 1 -not -name zembrolt -not -name list.dat \
+        -not -name stderr.log)
+    [ -z "$leftovers" ] || fail "$how left beside the program: $leftovers"
 done
 echo "PASS: ${#endings[@]} endings, list.dat written by Close only"

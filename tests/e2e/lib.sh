@@ -1,6 +1,9 @@
 # Shared by the end-to-end scripts: each runs the built program, copied into a folder of its own, on
 # an X server of its own, and drives it with real pointer and key input.
 # Source it as `source lib.sh PROGRAM`; everything it starts is ended when the script exits.
+# Bytes of list.dat are handed around as printf escapes, and the helpers set variables for the
+# scripts (WIN, WX, ...):
+# shellcheck disable=SC2059,SC2034
 
 set -euo pipefail
 
@@ -51,7 +54,8 @@ start_x() {
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfile" 2>"$E2E_WORK/xvfb.log" &
     E2E_XVFB=$!
     wait_until 10 "Xvfb to report its display" grep -q . "$displayfile"
-    export DISPLAY=":$(head -n 1 "$displayfile")"
+    DISPLAY=":$(head -n 1 "$displayfile")"
+    export DISPLAY
     if [ "${1:-}" = wm ]; then
         openbox --sm-disable >"$E2E_WORK/openbox.log" 2>&1 &
         E2E_WM=$!
@@ -63,8 +67,8 @@ wm_running() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
-# new_folder [LIST_DAT_BYTES]: a fresh folder with the program; list.dat gets the given bytes (printf
-# escapes), or is absent when none are given.
+# new_folder [LIST_DAT_BYTES]: a fresh folder with the program; list.dat gets the given bytes
+# (printf escapes), or is absent when none are given.
 new_folder() {
     GAME_DIR=$(mktemp -d "$E2E_WORK/game.XXXXXX")
     cp "$E2E_PROGRAM" "$GAME_DIR/"
@@ -97,7 +101,9 @@ start_game() {
 }
 
 game_running() {
-    [ -e "/proc/$GAME_PID" ] && ! grep -q '^State:[[:space:]]*Z' "/proc/$GAME_PID/status"
+    local state
+    state=$(awk '/^State:/ { print $2 }' "/proc/$GAME_PID/status" 2>/dev/null || true)
+    [ -n "$state" ] && [ "$state" != Z ]
 }
 
 game_exited() {
@@ -161,9 +167,20 @@ wait_main() {
     wait_window 236 273
 }
 
+# pointer_to X Y: moves the pointer there and waits until it is. (Waiting for a move to where the
+# pointer already is would hang.)
+pointer_to() {
+    local X Y SCREEN WINDOW
+    eval "$(xdotool getmouselocation --shell)"
+    if [ "$X" -ne "$1" ] || [ "$Y" -ne "$2" ]; then
+        xdotool mousemove --sync "$1" "$2"
+    fi
+}
+
 # click X Y: a real left click at that screen point.
 click() {
-    xdotool mousemove --sync "$1" "$2" click 1
+    pointer_to "$1" "$2"
+    xdotool click 1
 }
 
 # press_key WID KEY: gives the window the keyboard focus, then types the key for real.
@@ -179,6 +196,18 @@ press_key() {
 # shoot FILE: the whole screen as a picture.
 shoot() {
     import -window root "$1"
+}
+
+# wait_painted: waits until the window at WX, WY, WW x WH shows more than one colour, its first
+# frame.
+wait_painted() {
+    wait_until 10 "the $WW x $WH window to be painted" painted
+}
+
+painted() {
+    shoot "$E2E_WORK/paint.png"
+    crop "$E2E_WORK/paint.png" "$WX" "$WY" "$WW" "$WH" "$E2E_WORK/paint-window.png"
+    [ "$(convert "$E2E_WORK/paint-window.png" -format %k info:)" -gt 1 ]
 }
 
 # crop SHOT X Y W H OUT
@@ -260,6 +289,7 @@ far_cell() {
 # EMPTY_BEFORE and EMPTY_AFTER.
 one_move() {
     local before="$E2E_WORK/$1-before.png" after="$E2E_WORK/$1-after.png"
+    wait_painted
     shoot "$before"
     EMPTY_BEFORE=$(empty_cell "$before")
     EMPTY_AFTER=$(neighbour "$EMPTY_BEFORE")

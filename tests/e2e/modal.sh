@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The strip's buttons under a window manager: the results and About windows are modal and close
 # with Enter, Hide minimises. Usage: modal.sh PROGRAM
+# shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh" "$1"
 
 start_x wm
@@ -21,7 +22,7 @@ for case in "${modals[@]}"; do
     click $((mx + bx)) $((my + 11))
     wait_window "$w" "$h"
     dialog=$WIN
-    [ "$WX" -eq "$px" ] && [ "$WY" -eq "$py" ] ||
+    { [ "$WX" -eq "$px" ] && [ "$WY" -eq "$py" ]; } ||
         fail "the $what window is at ($WX,$WY), not at ($px,$py)"
     # The main window's Close must be blocked; the Return after it is handled only after the click
     # is, so the program is still there to see once the window has gone.
@@ -37,6 +38,6 @@ click $((mx + 200)) $((my + 11))
 wait_until 5 "Hide to minimise the main window" no_window 236 273
 xdotool windowactivate "$main"
 wait_main
-[ "$WX" -eq "$mx" ] && [ "$WY" -eq "$my" ] ||
+{ [ "$WX" -eq "$mx" ] && [ "$WY" -eq "$my" ]; } ||
     fail "restored after Hide at ($WX,$WY), not where it was ($mx,$my)"
 echo "PASS: results and About windows modal, placed, closed by Enter; Hide minimises"

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Playing with real clicks, seen on the screen: tiles slide into the empty cell only from beside
 # it, the clicks are counted, and the seconds run from the first move. Usage: play.sh PROGRAM
+# shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh" "$1"
 
 start_x
 new_folder
 start_game
 wait_main
+wait_painted
 shoot "$E2E_WORK/start.png"
 seconds_shot "$E2E_WORK/start.png" "$E2E_WORK/seconds-start.png"
 

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The main window's size and place, and dragging it by its strip. Usage: window.sh PROGRAM [wm]
+# shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh" "$1"
 
 start_x "${2:-}"
 new_folder
 start_game
 wait_main
-[ "$(window_count)" -eq 1 ] || fail "$(window_count) windows visible at start, not only the main one"
-[ "$WX" -eq $(((1280 - 236) / 2)) ] && [ "$WY" -eq $(((1024 - 273) / 2)) ] ||
+[ "$(window_count)" -eq 1 ] || fail "$(window_count) windows visible at start, not just the main one"
+{ [ "$WX" -eq $(((1280 - 236) / 2)) ] && [ "$WY" -eq $(((1024 - 273) / 2)) ]; } ||
     fail "the main window is at ($WX,$WY), not centred on the 1280 x 1024 screen"
 
 # Where the press goes (relative to the window) and whether a drag of (+100,+80) from there moves
@@ -34,9 +35,10 @@ for case in "${drags[@]}"; do
     read -r x y outcome <<<"$case"
     sx=$((ex + x))
     sy=$((ey + y))
-    xdotool mousemove --sync "$sx" "$sy" mousedown 1
+    pointer_to "$sx" "$sy"
+    xdotool mousedown 1
     for step in 1 2 3 4 5 6 7 8 9 10; do
-        xdotool mousemove --sync $((sx + 10 * step)) $((sy + 8 * step))
+        pointer_to $((sx + 10 * step)) $((sy + 8 * step))
     done
     xdotool mouseup 1
     if [ "$outcome" = moves ]; then
@@ -45,12 +47,14 @@ for case in "${drags[@]}"; do
         wait_until 5 "a drag from ($x,$y) to move the window to ($ex,$ey)" near "$ex" "$ey"
     else
         # Nothing to wait for when nothing may happen: watch it for a while instead.
-        for watch in $(seq 10); do
+        for _ in $(seq 10); do
             near "$ex" "$ey" || fail "a drag from ($x,$y) moved the window to ($WX,$WY)"
             sleep 0.05
         done
     fi
 done
 geometry "$WIN"
-[ "$WW" -eq 236 ] && [ "$WH" -eq 273 ] || fail "dragging resized the window to $WW x $WH"
+if [ "$WW" -ne 236 ] || [ "$WH" -ne 273 ]; then
+    fail "dragging resized the window to $WW x $WH"
+fi
 echo "PASS: 236 x 273, centred; ${#drags[@]} drags of the strip and beside it"
