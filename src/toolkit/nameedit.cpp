@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <QValidator>
 
-#include "toolkit/application.h"
 #include "toolkit/text.h"
 #include "toolkit/window.h"
 
@@ -30,14 +29,8 @@ NameEdit::NameEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 void NameEdit::keyPressEvent(QKeyEvent* event) {
-    int key = typedChar(event);
-    if (key != 0 && onKeyPress) {
-        guarded([&] { onKeyPress(key); });
-        if (key == 0) {
-            event->accept();
-            return;
-        }
-    }
+    if (handlerKeptKey(onKeyPress, event))
+        return;
     QLineEdit::keyPressEvent(event);
 }
 

@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QScrollBar>
 
-#include "toolkit/application.h"
 #include "toolkit/fonts.h"
 #include "toolkit/window.h"
 
@@ -149,14 +148,8 @@ void StringGrid::setCurrent(int col, int row) {
 }
 
 void StringGrid::keyPressEvent(QKeyEvent* event) {
-    int key = typedChar(event);
-    if (key != 0 && onKeyPress) {
-        guarded([&] { onKeyPress(key); });
-        if (key == 0) {
-            event->accept();
-            return;
-        }
-    }
+    if (handlerKeptKey(onKeyPress, event))
+        return;
     switch (event->key()) {
     case Qt::Key_Up:
         setCurrent(curCol_, curRow_ - 1);

@@ -32,6 +32,17 @@ int typedChar(const QKeyEvent* event) {
     }
 }
 
+bool handlerKeptKey(const std::function<void(int&)>& handler, QKeyEvent* event) {
+    int key = typedChar(event);
+    if (key == 0 || !handler)
+        return false;
+    guarded([&] { handler(key); });
+    if (key != 0)
+        return false;
+    event->accept();
+    return true;
+}
+
 void Window::keyPressEvent(QKeyEvent* event) {
     event->accept();
     // A key that a focused control leaves unhandled comes up here; it is not the window's.

@@ -3,6 +3,7 @@
 
 #include <QPoint>
 #include <QWidget>
+#include <functional>
 
 class QEventLoop;
 
@@ -57,5 +58,8 @@ private:
 // The character a key event types: 13 for Enter, 27 for Escape, else its first text unit; 0 if
 // none.
 int typedChar(const QKeyEvent* event);
+// Offers the typed character to a control's key handler; true when the handler kept it (set it to
+// 0), so the control must not take it.
+bool handlerKeptKey(const std::function<void(int&)>& handler, QKeyEvent* event);
 
 } // namespace tk

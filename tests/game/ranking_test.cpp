@@ -5,28 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "game/results.h"
+#include "tables.h"
 
 namespace game {
 namespace {
 
-using Entry = std::tuple<std::string, int, int>;
-
-BestTable tableOf(const std::vector<Entry>& entries) {
-    BestTable table;
-    for (const auto& [name, clicks, time] : entries) {
-        table.BestList[table.BestCount++] = TBestRec{name, clicks, time};
-    }
-    return table;
-}
-
-std::vector<Entry> entriesOf(const BestTable& table) {
-    std::vector<Entry> out;
-    for (int i = 0; i < table.BestCount; ++i) {
-        const TBestRec& rec = table.BestList[i];
-        out.emplace_back(rec.name, rec.clicks, rec.time);
-    }
-    return out;
-}
+using testing::entriesOf;
+using testing::Entry;
+using testing::tableOf;
 
 const std::vector<Entry> kNine = {{"A", 10, 5}, {"B", 20, 5}, {"C", 30, 5},
                                   {"D", 40, 5}, {"E", 50, 5}, {"F", 60, 5},

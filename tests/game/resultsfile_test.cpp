@@ -23,13 +23,16 @@
 
 #include "game/fileerror.h"
 #include "game/results.h"
+#include "tables.h"
 
 namespace game {
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::string;
-using Entry = std::tuple<std::string, int, int>;
+using testing::entriesOf;
+using testing::Entry;
+using testing::tableOf;
 
 // A record built byte by byte, independent of encodeRecord.
 Bytes record(unsigned char length, const std::string& nameField, std::uint32_t clicks,
@@ -60,23 +63,6 @@ std::vector<Entry> entries(int count) {
     std::vector<Entry> out;
     for (int i = 0; i < count; ++i) {
         out.emplace_back(std::string(1, static_cast<char>('A' + i)), 10 * (i + 1), i);
-    }
-    return out;
-}
-
-BestTable tableOf(const std::vector<Entry>& list) {
-    BestTable table;
-    for (const auto& [name, clicks, time] : list) {
-        table.BestList[table.BestCount++] = TBestRec{name, clicks, time};
-    }
-    return table;
-}
-
-std::vector<Entry> entriesOf(const BestTable& table) {
-    std::vector<Entry> out;
-    for (int i = 0; i < table.BestCount; ++i) {
-        const TBestRec& rec = table.BestList[i];
-        out.emplace_back(rec.name, rec.clicks, rec.time);
     }
     return out;
 }

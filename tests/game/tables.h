@@ -1,0 +1,30 @@
+#pragma once
+// Results tables written and read as lists of (name, clicks, seconds).
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "game/results.h"
+
+namespace game::testing {
+
+using Entry = std::tuple<std::string, int, int>;
+
+inline BestTable tableOf(const std::vector<Entry>& entries) {
+    BestTable table;
+    for (const auto& [name, clicks, time] : entries)
+        table.BestList[table.BestCount++] = TBestRec{name, clicks, time};
+    return table;
+}
+
+inline std::vector<Entry> entriesOf(const BestTable& table) {
+    std::vector<Entry> out;
+    for (int i = 0; i < table.BestCount; ++i) {
+        const TBestRec& rec = table.BestList[i];
+        out.emplace_back(rec.name, rec.clicks, rec.time);
+    }
+    return out;
+}
+
+} // namespace game::testing
