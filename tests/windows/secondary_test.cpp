@@ -12,9 +12,12 @@
 
 namespace {
 
+// Takes the place of the mail program for as long as it lives.
 class MailCatcher : public QObject {
     Q_OBJECT
 public:
+    MailCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("mailto"), this, "open"); }
+    ~MailCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("mailto")); }
     std::vector<QUrl> urls;
 public slots:
     void open(const QUrl& url) { urls.push_back(url); }
@@ -24,7 +27,6 @@ using About = WindowsTest;
 
 TEST_F(About, TheLogoAndTheAddressStartAMailAndTheWindowStaysOpen) {
     MailCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
     const Ui::TAbout& ui = about_->controls();
     const QString prefix = QStringLiteral("E-Mail: ");
     ASSERT_TRUE(ui.Label4->text().startsWith(prefix));

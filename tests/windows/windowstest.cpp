@@ -1,6 +1,5 @@
 #include "windowstest.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QImage>
 #include <QTest>
@@ -65,7 +64,6 @@ void WindowsTest::SetUp() {
 
 void WindowsTest::TearDown() {
     delete main_; // it owns the other three
-    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
 }
 
 void WindowsTest::start() {
