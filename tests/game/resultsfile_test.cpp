@@ -499,6 +499,12 @@ TEST_F(ResultsFileTest, TooManyOpenFiles) {
 }
 
 TEST_F(ResultsFileTest, AFullDiskKeepsTheOldFile) {
+    // Root always mounts; a user needs a user namespace, which some kernels (and any chroot)
+    // refuse.
+    if (::geteuid() != 0 &&
+        inChild([] { return ::unshare(CLONE_NEWUSER) == 0 ? "" : "refused"; }) != "") {
+        GTEST_SKIP() << "no user namespace for a tmpfs here; AShortWriteIsADiskFull still runs";
+    }
     const fs::path disk = dir_ / "disk";
     fs::create_directory(disk);
     const Bytes old = record("Old", 1, 2);
