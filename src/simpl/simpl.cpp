@@ -129,10 +129,9 @@ void Tmain::Timer1Timer() {
 }
 
 void Tmain::N4Click() {
-    game_.reset();
+    game_.newGame(random_, [this](game::position p) { paintCell(p); });
     showCounters();
     timer_.setEnabled(false);
-    game_.board().deal(random_, [this](game::position p) { paintCell(p); });
 }
 
 void Tmain::Hide_BClick() {

@@ -42,7 +42,6 @@ public:
     void paintCell(game::position p);
 
     game::Game& game() { return game_; }
-    game::BestTable& bestTable() { return best_; }
     tk::Picture* cell(game::position p) const { return cells_.at(static_cast<std::size_t>(p - 1)); }
     tk::Timer& Timer1() { return timer_; }
     const Ui::Tmain& controls() const { return ui; }

@@ -14,7 +14,6 @@ public:
 
     void setEnabled(bool on);
     bool enabled() const { return timer_.isActive(); }
-    int period() const { return timer_.interval(); }
 
     std::function<void()> onTimer;
 
