@@ -16,7 +16,6 @@
 namespace tk {
 
 Window::Window(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWindowHint) {
-    setAttribute(Qt::WA_DeleteOnClose, false);
     qApp->installEventFilter(this);
 }
 
@@ -71,10 +70,6 @@ void Window::finishLayout() {
         if (label->autoSize())
             label->adjustSize(); // to its text, which the layout set after the size
     }
-    realign();
-}
-
-void Window::realign() {
     alignChildren(this);
 }
 

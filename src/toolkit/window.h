@@ -45,7 +45,6 @@ protected:
 
 private:
     void placeFirstTime();
-    void realign();
 
     QEventLoop* modalLoop_ = nullptr;
     bool placed_ = false;
