@@ -1,5 +1,6 @@
 #include "toolkit/fonts.h"
 
+#include <QFontMetricsF>
 #include <QStringList>
 #include <QtMath>
 
@@ -32,6 +33,18 @@ QFont pixelFont(const QString& family, int pixels, bool bold) {
     if (family == QLatin1String("Lucida Console"))
         f.setStyleHint(QFont::TypeWriter);
     return f;
+}
+
+int surfaceTextWidth(const QFont& font, const QString& text) {
+    const QFontMetricsF metrics(font);
+    int width = 0;
+    for (QChar c : text)
+        width += qRound(metrics.horizontalAdvance(c));
+    return width;
+}
+
+int surfaceLineHeight(const QFont& font) {
+    return qCeil(QFontMetricsF(font).lineSpacing());
 }
 
 } // namespace tk

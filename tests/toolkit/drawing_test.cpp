@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 #include <string>
@@ -11,6 +12,7 @@
 #include "toolkit/flatbutton.h"
 #include "toolkit/fonts.h"
 #include "toolkit/label.h"
+#include "toolkit/stringgrid.h"
 #include "toolkit/window.h"
 
 namespace {
@@ -105,8 +107,8 @@ protected:
             for (int x = s; x < shot.width() - s; ++x) {
                 const QPoint g = QPoint(x, y) - offset;
                 const bool inside = own.rect().contains(g);
-                const QRgb want = inside && own.pixel(g) != kSilver.rgb() ? own.pixel(g)
-                                                                          : kNavy.rgb();
+                const QRgb want =
+                    inside && own.pixel(g) != kSilver.rgb() ? own.pixel(g) : kNavy.rgb();
                 ASSERT_EQ(rgb(shot.pixel(x, y)), rgb(want)) << "pixel " << x << "," << y;
             }
         }
@@ -188,6 +190,49 @@ TEST(StaticTextLook, SunkenEdgeInSystemColoursAndCaptionToTheBorder) {
                           metrics.boundingRect(QLatin1Char('0')).right();
     const qreal expected = (75 - 1 - bearing) * s;
     EXPECT_NEAR(inkRight, expected, 1.0 * s + 1.0);
+}
+
+// The results window's grid as its layout has it: 224 x 193 with a 2-px border, three columns,
+// ten rows, measured by the rule the window uses before the grid first paints.
+TEST(StringGridLook, TenRowsFillTheFrameAndTheLinesReachTheBottom) {
+    tk::Window window;
+    navyWindow(window, QSize(260, 233));
+    auto* grid = new tk::StringGrid(&window);
+    grid->setGeometry(18, 25, 224, 193);
+    grid->setFont(tk::pixelFont(QStringLiteral("MS Sans Serif"), 13));
+    grid->setCellColor(QColor(248, 247, 214));
+    grid->setColCount(3);
+    grid->setRowCount(10);
+    const int wide = grid->canvasTextWidth(QStringLiteral("wwwwwwwwwwwwwww")) + 5;
+    const int narrow = grid->canvasTextWidth(QStringLiteral("wwwww")) + 5;
+    grid->setColWidth(0, wide);
+    grid->setColWidth(1, narrow);
+    grid->setColWidth(2, narrow);
+    grid->setRowHeight(grid->canvasTextHeight(QStringLiteral("Vexo")) + 5);
+    // The default face stands in with the layout's metrics: a 13-px line, "w" 8 px wide.
+    EXPECT_EQ(grid->rowHeight(), 18);
+    EXPECT_EQ(wide, 125);
+    EXPECT_EQ(narrow, 45);
+    window.show();
+
+    const QImage shot = shotOf(window, *grid);
+    EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+    const int s = scale();
+    const QRgb line = grid->palette().color(QPalette::Dark).rgb();
+    const QRgb cream = qRgb(248, 247, 214);
+    const int border = 2;
+    const int lastRow = (border + 10 * 18 + 9 - 1) * s; // 189 px inside the border
+    ASSERT_EQ(lastRow, (193 - border - 1) * s);
+    const int lastDevice = lastRow + s - 1;
+    for (int x : {wide, wide + 1 + narrow, wide + 1 + narrow + 1 + narrow}) {
+        SCOPED_TRACE(testing::Message() << "line after x = " << x);
+        EXPECT_EQ(rgb(shot.pixel((border + x) * s, lastDevice)), rgb(line));
+        EXPECT_EQ(rgb(shot.pixel((border + x) * s - 1, lastDevice)), rgb(cream));
+    }
+    // Under the header a line; the data rows run on without one.
+    EXPECT_EQ(rgb(shot.pixel((border + 10) * s, (border + 18) * s)), rgb(line));
+    EXPECT_EQ(rgb(shot.pixel((border + 10) * s, (border + 18 + 1 + 18) * s)), rgb(cream));
 }
 
 } // namespace
