@@ -37,12 +37,7 @@ void FlatButton::setGlyph(const QPixmap& glyph) {
     glyph_ = glyph.copy();
     glyph_.setDevicePixelRatio(glyph.devicePixelRatio());
     shown_ = transparentGround(glyph_);
-    updateGeometry();
     update();
-}
-
-QSize FlatButton::sizeHint() const {
-    return shown_.deviceIndependentSize().toSize() + QSize(1, 1);
 }
 
 void FlatButton::paintEvent(QPaintEvent*) {
@@ -53,6 +48,7 @@ void FlatButton::paintEvent(QPaintEvent*) {
     if (isDown())
         at += QPoint(1, 1);
     p.drawPixmap(at, shown_);
+    // Over the glyph, which reaches the right and bottom rows of a button one pixel larger.
     if (isDown())
         drawEdge(p, rect(), Edge::Sunken);
     else if (underMouse())

@@ -21,8 +21,6 @@ public:
     void setGlyph(const QPixmap& glyph);
     const QPixmap& glyph() const { return glyph_; }
 
-    QSize sizeHint() const override;
-
     std::function<void()> onClick;
 
 protected:
