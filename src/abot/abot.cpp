@@ -3,6 +3,7 @@
 #include "abot_settings.h"
 #include "best/best.h"
 #include "simpl/simpl.h"
+#include "toolkit/align.h"
 #include "toolkit/frame.h"
 #include "toolkit/shell.h"
 
@@ -12,6 +13,11 @@ constexpr int kStripWidth = 267; // Close_B starts at 268
 
 TAbout::TAbout(Tmain& owner, const TF_Best& best) : tk::Window(&owner), main_(owner), best_(best) {
     ui.setupUi(this);
+    tk::alignEdges({{ui.i_u, tk::Edge::Top},
+                    {ui.i_d, tk::Edge::Bottom},
+                    {ui.i_l, tk::Edge::Left},
+                    {ui.i_r, tk::Edge::Right},
+                    {ui.Panel1, tk::Edge::Client}});
     ui.Close_B->onClick = [this] { Close_BClick(); };
     ui.ProgramIcon->onClick = [this] { Label4Click(); };
     ui.Label4->onClick = [this] { Label4Click(); };
@@ -20,8 +26,8 @@ TAbout::TAbout(Tmain& owner, const TF_Best& best) : tk::Window(&owner), main_(ow
 }
 
 void TAbout::FormCreate() {
-    tk::copyCloseGlyph(best_, *this);
-    tk::copyFramePictures(main_, *this);
+    tk::copyCloseGlyph(best_.closeButton(), *ui.Close_B);
+    tk::copyFramePictures(main_.frame(), tk::frameOf(ui));
 }
 
 void TAbout::Close_BClick() {

@@ -1,6 +1,7 @@
 #include "best/best.h"
 
 #include "simpl/simpl.h"
+#include "toolkit/align.h"
 #include "toolkit/frame.h"
 
 namespace {
@@ -10,13 +11,18 @@ constexpr int kMargin = 5;
 
 TF_Best::TF_Best(Tmain& owner) : tk::Window(&owner), main_(owner) {
     ui.setupUi(this);
+    tk::alignEdges({{ui.i_u, tk::Edge::Top},
+                    {ui.i_d, tk::Edge::Bottom},
+                    {ui.i_l, tk::Edge::Left},
+                    {ui.i_r, tk::Edge::Right},
+                    {ui.list, tk::Edge::Client}});
     setCentreOnDesktop(true);
     ui.Close_B->onClick = [this] { Close_BClick(); };
     ui.list->onKeyPress = [this](int& key) { FormKeyPress(key); };
 }
 
 void TF_Best::FormCreate() {
-    tk::copyFramePictures(main_, *this);
+    tk::copyFramePictures(main_.frame(), tk::frameOf(ui));
     // Measured before the grid first paints, so in the surface's default font, not the grid's.
     tk::StringGrid& grid = *ui.list;
     const QString w15 = QStringLiteral("wwwwwwwwwwwwwww");

@@ -2,22 +2,33 @@
 
 #include "best/best.h"
 #include "simpl/simpl.h"
+#include "toolkit/align.h"
 #include "toolkit/frame.h"
 
 TForm3::TForm3(Tmain& owner, const TF_Best& best) : tk::Window(&owner), main_(owner), best_(best) {
     ui.setupUi(this);
+    tk::alignEdges({{ui.i_u, tk::Edge::Top},
+                    {ui.i_d, tk::Edge::Bottom},
+                    {ui.i_l, tk::Edge::Left},
+                    {ui.i_r, tk::Edge::Right}});
     ui.Edit1->raise(); // over the frame strips it overlaps
     ui.Edit1->onKeyPress = [this](int& key) { Edit1KeyPress(key); };
     ui.Close_B->onClick = [this] { Close_BClick(); };
 }
 
 void TForm3::FormCreate() {
-    tk::copyCloseGlyph(best_, *this);
-    tk::copyFramePictures(main_, *this);
+    tk::copyCloseGlyph(best_.closeButton(), *ui.Close_B);
+    tk::copyFramePictures(main_.frame(), tk::frameOf(ui));
+}
+
+std::optional<QString> TForm3::ask() {
+    confirmed_.reset();
+    showModal();
+    return std::exchange(confirmed_, std::nullopt);
 }
 
 void TForm3::confirm() {
-    main_.EnteredName = ui.Edit1->text();
+    confirmed_ = ui.Edit1->text();
     close();
 }
 

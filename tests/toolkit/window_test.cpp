@@ -212,28 +212,31 @@ INSTANTIATE_TEST_SUITE_P(
                     Drag{"FirstRowIntoTheStrip", Qt::LeftButton, QPoint(40, 0), false, true}),
     [](const testing::TestParamInfo<Drag>& info) { return info.param.name; });
 
-QWidget* aligned(QWidget* parent, const char* edge, QSize size) {
+QWidget* sized(QWidget* parent, QSize size) {
     auto* w = new QWidget(parent);
-    w->setProperty("align", QString::fromLatin1(edge));
     w->resize(size);
     return w;
 }
 
-TEST(AlignChildren, LaysOutAFrameLikeAWindow) {
+TEST(AlignEdges, LaysOutAFrameLikeAWindow) {
     QWidget window;
     window.resize(236, 273);
-    // Created out of order: the edges decide, not the order of creation.
-    QWidget* client = aligned(&window, "client", {5, 5});
-    QWidget* right = aligned(&window, "right", {12, 5});
-    QWidget* bottom = aligned(&window, "bottom", {5, 30});
-    QWidget* top = aligned(&window, "top", {5, 25});
-    QWidget* left = aligned(&window, "left", {10, 5});
-    QWidget* secondTop = aligned(&window, "top", {5, 20});
+    QWidget* client = sized(&window, {5, 5});
+    QWidget* right = sized(&window, {12, 5});
+    QWidget* bottom = sized(&window, {5, 30});
+    QWidget* top = sized(&window, {5, 25});
+    QWidget* left = sized(&window, {10, 5});
+    QWidget* secondTop = sized(&window, {5, 20});
     auto* free = new QWidget(&window);
     free->setGeometry(50, 60, 7, 8);
-    QWidget* inner = aligned(top, "client", {1, 1});
 
-    tk::alignChildren(&window);
+    // Listed out of order: the edges decide, then the order within an edge.
+    tk::alignEdges({{client, tk::Edge::Client},
+                    {right, tk::Edge::Right},
+                    {bottom, tk::Edge::Bottom},
+                    {top, tk::Edge::Top},
+                    {left, tk::Edge::Left},
+                    {secondTop, tk::Edge::Top}});
 
     EXPECT_EQ(top->geometry(), QRect(0, 0, 236, 25));
     EXPECT_EQ(secondTop->geometry(), QRect(0, 25, 236, 20));
@@ -242,7 +245,6 @@ TEST(AlignChildren, LaysOutAFrameLikeAWindow) {
     EXPECT_EQ(right->geometry(), QRect(224, 45, 12, 198));
     EXPECT_EQ(client->geometry(), QRect(10, 45, 214, 198));
     EXPECT_EQ(free->geometry(), QRect(50, 60, 7, 8));
-    EXPECT_EQ(inner->geometry(), QRect(0, 0, 236, 25));
 }
 
 } // namespace
