@@ -7,7 +7,7 @@
 #include <QWindow>
 #include <vector>
 
-#include "modal.h"
+#include "modalscript.h"
 #include "toolkit/align.h"
 #include "toolkit/frame.h"
 #include "toolkit/nameedit.h"
@@ -29,12 +29,12 @@ TEST(Window, ShowModalReturnsOnceClosedAndTheWindowLivesOn) {
     QPointer<KeyWindow> alive(window);
     window->resize(150, 100);
     bool modalWhileShown = false;
-    ModalDriver driver([&](QWidget* modal) {
+    ModalScript driver({[&](QWidget* modal) {
         modalWhileShown = modal == window && window->isShownModally();
         window->close();
-    });
+    }});
     window->showModal();
-    EXPECT_TRUE(driver.acted());
+    EXPECT_TRUE(!driver.seen().empty());
     EXPECT_FALSE(driver.timedOut());
     EXPECT_TRUE(modalWhileShown);
     EXPECT_FALSE(window->isShownModally());
@@ -50,10 +50,10 @@ TEST(Window, ModalOnlyWhileShownModally) {
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
         QWidget* seen = nullptr;
-        ModalDriver driver([&](QWidget* modal) {
+        ModalScript driver({[&](QWidget* modal) {
             seen = modal;
             window.close();
-        });
+        }});
         window.showModal();
         EXPECT_EQ(seen, &window);
         EXPECT_FALSE(driver.timedOut());
@@ -69,14 +69,14 @@ TEST(Window, EscapeClosesNothing) {
     KeyWindow window;
     window.resize(150, 100);
     bool stillShown = false;
-    ModalDriver driver([&](QWidget* modal) {
+    ModalScript driver({[&](QWidget* modal) {
         QTest::keyClick(modal, Qt::Key_Escape);
         QTest::qWait(50);
         stillShown = modal->isVisible() && window.isShownModally();
         modal->close();
-    });
+    }});
     window.showModal();
-    EXPECT_TRUE(driver.acted());
+    EXPECT_TRUE(!driver.seen().empty());
     EXPECT_FALSE(driver.timedOut());
     EXPECT_TRUE(stillShown);
     EXPECT_EQ(window.keys, std::vector<int>{27});
