@@ -3,7 +3,6 @@
 #include "abot_settings.h"
 #include "best/best.h"
 #include "simpl/simpl.h"
-#include "toolkit/align.h"
 #include "toolkit/frame.h"
 #include "toolkit/shell.h"
 
@@ -13,11 +12,7 @@ constexpr int kStripWidth = 267; // Close_B starts at 268
 
 TAbout::TAbout(Tmain& owner, const TF_Best& best) : tk::Window(&owner), main_(owner), best_(best) {
     ui.setupUi(this);
-    tk::alignEdges({{ui.i_u, tk::Edge::Top},
-                    {ui.i_d, tk::Edge::Bottom},
-                    {ui.i_l, tk::Edge::Left},
-                    {ui.i_r, tk::Edge::Right},
-                    {ui.Panel1, tk::Edge::Client}});
+    tk::alignFrame(tk::frameOf(ui), ui.Panel1);
     ui.Close_B->onClick = [this] { Close_BClick(); };
     ui.ProgramIcon->onClick = [this] { Label4Click(); };
     ui.Label4->onClick = [this] { Label4Click(); };

@@ -1,7 +1,6 @@
 #include "best/best.h"
 
 #include "simpl/simpl.h"
-#include "toolkit/align.h"
 #include "toolkit/frame.h"
 
 namespace {
@@ -11,11 +10,7 @@ constexpr int kMargin = 5;
 
 TF_Best::TF_Best(Tmain& owner) : tk::Window(&owner), main_(owner) {
     ui.setupUi(this);
-    tk::alignEdges({{ui.i_u, tk::Edge::Top},
-                    {ui.i_d, tk::Edge::Bottom},
-                    {ui.i_l, tk::Edge::Left},
-                    {ui.i_r, tk::Edge::Right},
-                    {ui.list, tk::Edge::Client}});
+    tk::alignFrame(tk::frameOf(ui), ui.list);
     setCentreOnDesktop(true);
     ui.Close_B->onClick = [this] { Close_BClick(); };
     ui.list->onKeyPress = [this](int& key) { FormKeyPress(key); };

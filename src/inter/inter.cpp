@@ -2,15 +2,11 @@
 
 #include "best/best.h"
 #include "simpl/simpl.h"
-#include "toolkit/align.h"
 #include "toolkit/frame.h"
 
 TForm3::TForm3(Tmain& owner, const TF_Best& best) : tk::Window(&owner), main_(owner), best_(best) {
     ui.setupUi(this);
-    tk::alignEdges({{ui.i_u, tk::Edge::Top},
-                    {ui.i_d, tk::Edge::Bottom},
-                    {ui.i_l, tk::Edge::Left},
-                    {ui.i_r, tk::Edge::Right}});
+    tk::alignFrame(tk::frameOf(ui));
     ui.Edit1->raise(); // over the frame strips it overlaps
     ui.Edit1->onKeyPress = [this](int& key) { Edit1KeyPress(key); };
     ui.Close_B->onClick = [this] { Close_BClick(); };

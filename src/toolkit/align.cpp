@@ -4,10 +4,10 @@
 
 namespace tk {
 
-void alignEdges(std::initializer_list<Aligned> controls) {
-    if (controls.size() == 0)
+void alignEdges(const std::vector<Aligned>& controls) {
+    if (controls.empty())
         return;
-    QRect free = controls.begin()->control->parentWidget()->rect();
+    QRect free = controls.front().control->parentWidget()->rect();
     for (Edge edge : {Edge::Top, Edge::Bottom, Edge::Left, Edge::Right, Edge::Client}) {
         for (const Aligned& a : controls) {
             if (a.edge != edge)

@@ -2,7 +2,7 @@
 // Edge alignment of controls: each listed control takes its edge of what the controls before it
 // left of their parent.
 
-#include <initializer_list>
+#include <vector>
 
 class QWidget;
 
@@ -17,6 +17,6 @@ struct Aligned {
 
 // Tops first, then bottoms, lefts, rights and what is left, each in the order listed, as a
 // window's frame is laid out. All controls share one parent.
-void alignEdges(std::initializer_list<Aligned> controls);
+void alignEdges(const std::vector<Aligned>& controls);
 
 } // namespace tk

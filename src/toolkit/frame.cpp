@@ -1,9 +1,22 @@
 #include "toolkit/frame.h"
 
+#include <vector>
+
+#include "toolkit/align.h"
 #include "toolkit/flatbutton.h"
 #include "toolkit/picture.h"
 
 namespace tk {
+
+void alignFrame(const Frame& frame, QWidget* inside) {
+    std::vector<Aligned> controls = {{frame.i_u, Edge::Top},
+                                     {frame.i_d, Edge::Bottom},
+                                     {frame.i_l, Edge::Left},
+                                     {frame.i_r, Edge::Right}};
+    if (inside)
+        controls.push_back({inside, Edge::Client});
+    alignEdges(controls);
+}
 
 void copyFramePictures(const Frame& from, const Frame& to) {
     to.i_u->setPicture(from.i_u->picture());

@@ -4,6 +4,8 @@
 
 #include <QPoint>
 
+class QWidget;
+
 namespace tk {
 
 class Picture;
@@ -23,6 +25,9 @@ struct Frame {
 template <class Ui> Frame frameOf(const Ui& ui) {
     return {ui.i_u, ui.i_l, ui.i_r, ui.i_d};
 }
+
+// The frame along its window's edges, and `inside`, if given, over what the frame leaves free.
+void alignFrame(const Frame& frame, QWidget* inside = nullptr);
 
 // Copies the four frame pictures, in the order i_u, i_l, i_r, i_d.
 void copyFramePictures(const Frame& from, const Frame& to);

@@ -84,6 +84,66 @@ TEST_F(About, TheSecondaryWindowsCopyTheFramesOfTheMainWindowAndTheTickOfTheResu
     }
 }
 
+TEST_F(About, EveryWindowLaysItsFrameAlongItsEdges) {
+    struct Layout {
+        const char* window;
+        tk::Frame frame;
+        QWidget* inside;
+        QSize size;
+        QRect u, l, r, d, in;
+    };
+    const Ui::Tmain& m = ui();
+    const Layout layouts[] = {
+        {"main",
+         main_->frame(),
+         m.Image3,
+         {236, 273},
+         {0, 0, 236, 25},
+         {0, 58, 18, 200},
+         {218, 58, 18, 200},
+         {0, 258, 236, 15},
+         {0, 25, 236, 33}},
+        {"results",
+         tk::frameOf(WindowProbe::ui(*best_)),
+         WindowProbe::ui(*best_).list,
+         {260, 233},
+         {0, 0, 260, 25},
+         {0, 25, 18, 193},
+         {242, 25, 18, 193},
+         {0, 218, 260, 15},
+         {18, 25, 224, 193}},
+        {"About",
+         tk::frameOf(WindowProbe::ui(*about_)),
+         WindowProbe::ui(*about_).Panel1,
+         {298, 219},
+         {0, 0, 298, 25},
+         {0, 25, 18, 179},
+         {280, 25, 18, 179},
+         {0, 204, 298, 15},
+         {18, 25, 262, 179}},
+        {"name entry",
+         tk::frameOf(WindowProbe::ui(*nameEntry_)),
+         nullptr,
+         {222, 61},
+         {0, 0, 222, 25},
+         {0, 25, 18, 21},
+         {204, 25, 18, 21},
+         {0, 46, 222, 15},
+         {}},
+    };
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.window);
+        EXPECT_EQ(l.frame.i_u->window()->size(), l.size);
+        EXPECT_EQ(l.frame.i_u->geometry(), l.u);
+        EXPECT_EQ(l.frame.i_l->geometry(), l.l);
+        EXPECT_EQ(l.frame.i_r->geometry(), l.r);
+        EXPECT_EQ(l.frame.i_d->geometry(), l.d);
+        if (l.inside) {
+            EXPECT_EQ(l.inside->geometry(), l.in);
+        }
+    }
+}
+
 enum class Which { Results, About };
 
 struct Secondary {
