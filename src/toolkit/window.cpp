@@ -157,7 +157,8 @@ bool Window::eventFilter(QObject* watched, QEvent* event) {
     }
     if (type == QEvent::MouseMove && mouse->buttons() != Qt::NoButton)
         return !(mouse->buttons() & ~stripButtons_);
-    const bool inStrip = HitTestCaptionStrip(screen);
+    bool inStrip = false;
+    guarded([&] { inStrip = HitTestCaptionStrip(screen); });
     if (type != QEvent::MouseMove)
         stripButtons_.setFlag(mouse->button(), inStrip);
     if (!inStrip)
