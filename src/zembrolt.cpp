@@ -7,11 +7,13 @@
 #include "best/best.h"
 #include "inter/inter.h"
 #include "simpl/simpl.h"
+#include "toolkit/accessible.h"
 #include "toolkit/application.h"
 
 int main(int argc, char** argv) {
     tk::Application::prepare();
     tk::Application app(argc, argv, QStringLiteral("Tamlo 2.4"));
+    tk::installAccessibility();
     app.setWindowIcon(QIcon(QStringLiteral(":/res/pictures/icon.png")));
 
     auto* main = app.createWindow<Tmain>();

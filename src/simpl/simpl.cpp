@@ -1,10 +1,13 @@
 #include "simpl/simpl.h"
 
+#include <QKeyEvent>
 #include <exception>
+#include <optional>
 
 #include "abot/abot.h"
 #include "best/best.h"
 #include "inter/inter.h"
+#include "toolkit/accessible.h"
 #include "toolkit/application.h"
 #include "toolkit/frame.h"
 #include "toolkit/stringgrid.h"
@@ -28,10 +31,27 @@ void drawNumber(tk::Picture& cell, std::int32_t number) {
                    text);
 }
 
+std::optional<game::Direction> arrowDirection(int key) {
+    switch (key) {
+    case Qt::Key_Left:
+        return game::Direction::Left;
+    case Qt::Key_Right:
+        return game::Direction::Right;
+    case Qt::Key_Up:
+        return game::Direction::Up;
+    case Qt::Key_Down:
+        return game::Direction::Down;
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 Tmain::Tmain(std::filesystem::path listFile) : listFile_(std::move(listFile)) {
     ui.setupUi(this);
+    ui.klik->setAccessibleName(QStringLiteral("Clicks"));
+    ui.sk->setAccessibleName(QStringLiteral("Seconds"));
     if (listFile_.empty())
         listFile_ = std::filesystem::path(tk::Application::exeDir().toStdString()) / "list.dat";
     timer_.onTimer = [this] { Timer1Timer(); };
@@ -88,11 +108,15 @@ void Tmain::paintCell(game::position p) {
     const std::int32_t v = game_.board().value(p);
     const tk::Picture* face = v == 0 ? ui.Ie3 : v == p ? ui.Ie2 : ui.Ie1;
     showFace(cell(p), face, v);
+    cell(p)->setAccessibleName(v == 0 ? QStringLiteral("empty") : QString::number(v));
+    cell(p)->setAccessibleDescription(v == p ? QStringLiteral("at home") : QString());
 }
 
 void Tmain::showCounters() {
     ui.klik->setText(QString::number(game_.Clicks()));
     ui.sk->setText(QString::number(game_.Seconds()));
+    tk::announceTextChange(*ui.klik);
+    tk::announceTextChange(*ui.sk);
 }
 
 void Tmain::ie2click(game::position p) {
@@ -100,7 +124,7 @@ void Tmain::ie2click(game::position p) {
     if (outcome.move) {
         paintCell(outcome.move->to);
         paintCell(outcome.move->from);
-        ui.klik->setText(QString::number(game_.Clicks()));
+        showCounters();
     }
     timer_.setEnabled(game_.timerEnabled());
     if (!outcome.solved)
@@ -125,7 +149,9 @@ void Tmain::Ie2MouseUp(game::position p, Qt::MouseButton) {
 
 void Tmain::Timer1Timer() {
     if (game_.tick())
-        ui.sk->setText(QString::number(game_.Seconds()));
+        showCounters();
+    tk::announceTextChange(*ui.klik);
+    tk::announceTextChange(*ui.sk);
 }
 
 void Tmain::N4Click() {
@@ -162,6 +188,17 @@ void Tmain::ShowBestList() {
         list.setCell(2, i, QString::number(e.time));
     }
     best->showModal();
+}
+
+void Tmain::keyPressEvent(QKeyEvent* event) {
+    const std::optional<game::Direction> d = arrowDirection(event->key());
+    if (!d || (event->modifiers() & ~Qt::KeypadModifier)) {
+        tk::Window::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (const std::optional<game::position> tile = game_.board().tileSliding(*d))
+        tk::guarded([&] { ie2click(*tile); });
 }
 
 bool Tmain::HitTestCaptionStrip(QPoint screen) const {
