@@ -18,7 +18,8 @@ namespace {
 // A picture that reacts to clicks is a button; any other is a graphic.
 class PictureAccessible : public QAccessibleWidget {
 public:
-    explicit PictureAccessible(Picture* picture) : QAccessibleWidget(picture, QAccessible::Graphic) {}
+    explicit PictureAccessible(Picture* picture)
+        : QAccessibleWidget(picture, QAccessible::Graphic) {}
 
     QAccessible::Role role() const override {
         return clickable() ? QAccessible::Button : QAccessible::Graphic;
@@ -114,7 +115,8 @@ public:
     QString text(int start, int end) const override {
         const QString all = shown();
         start = qBound(0, start, static_cast<int>(all.size()));
-        end = end < 0 ? static_cast<int>(all.size()) : qBound(start, end, static_cast<int>(all.size()));
+        end = end < 0 ? static_cast<int>(all.size())
+                      : qBound(start, end, static_cast<int>(all.size()));
         return all.mid(start, end - start);
     }
     int characterCount() const override { return static_cast<int>(shown().size()); }
@@ -147,9 +149,7 @@ public:
         return grid_ && col_ < grid_->colCount() && row_ < grid_->rowCount();
     }
     QObject* object() const override { return nullptr; }
-    QWindow* window() const override {
-        return grid_ ? grid_->window()->windowHandle() : nullptr;
-    }
+    QWindow* window() const override { return grid_ ? grid_->window()->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override {
         return QAccessible::queryAccessibleInterface(grid_.data());
     }
@@ -286,7 +286,8 @@ QRect GridCellAccessible::rect() const {
     for (int c = 0; c < col_; ++c)
         x += grid_->colWidth(c) + StringGrid::kLineWidth;
     const int y = row_ * (grid_->rowHeight() + StringGrid::kLineWidth);
-    const QPoint scrolled(grid_->horizontalScrollBar()->value(), grid_->verticalScrollBar()->value());
+    const QPoint scrolled(grid_->horizontalScrollBar()->value(),
+                          grid_->verticalScrollBar()->value());
     const QPoint topLeft = grid_->viewport()->mapToGlobal(QPoint(x, y) - scrolled);
     return {topLeft, QSize(grid_->colWidth(col_), grid_->rowHeight())};
 }

@@ -50,24 +50,37 @@ TEST_P(ArrowKey, SlidesTheTileOppositeTheArrowIntoTheEmptyCellAsAClick) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, ArrowKey,
-    testing::Values(
-        // Tile 15 from the right onto its home.
-        KeyCase{"Left", Qt::Key_Left, Qt::NoModifier,
-                {1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0}, "1"},
-        KeyCase{"Right", Qt::Key_Right, Qt::NoModifier,
-                {1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0, 14, 15}, "1"},
-        KeyCase{"Down", Qt::Key_Down, Qt::NoModifier,
-                {1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 0, 12, 13, 14, 11, 15}, "1"},
-        KeyCase{"KeypadLeft", Qt::Key_Left, Qt::KeypadModifier,
-                {1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0}, "1"},
-        // The empty cell is in the bottom row: nothing below it can slide up.
-        KeyCase{"UpAtTheEdge", Qt::Key_Up, Qt::NoModifier, kMixed, "0"},
-        KeyCase{"ControlLeft", Qt::Key_Left, Qt::ControlModifier, kMixed, "0"},
-        KeyCase{"Space", Qt::Key_Space, Qt::NoModifier, kMixed, "0"},
-        KeyCase{"Enter", Qt::Key_Return, Qt::NoModifier, kMixed, "0"}),
-    [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Keys, ArrowKey,
+                         testing::Values(
+                             // Tile 15 from the right onto its home.
+                             KeyCase{"Left",
+                                     Qt::Key_Left,
+                                     Qt::NoModifier,
+                                     {1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0},
+                                     "1"},
+                             KeyCase{"Right",
+                                     Qt::Key_Right,
+                                     Qt::NoModifier,
+                                     {1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0, 14, 15},
+                                     "1"},
+                             KeyCase{"Down",
+                                     Qt::Key_Down,
+                                     Qt::NoModifier,
+                                     {1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 0, 12, 13, 14, 11, 15},
+                                     "1"},
+                             KeyCase{"KeypadLeft",
+                                     Qt::Key_Left,
+                                     Qt::KeypadModifier,
+                                     {1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0},
+                                     "1"},
+                             // The empty cell is in the bottom row: nothing below it can slide up.
+                             KeyCase{"UpAtTheEdge", Qt::Key_Up, Qt::NoModifier, kMixed, "0"},
+                             KeyCase{"ControlLeft", Qt::Key_Left, Qt::ControlModifier, kMixed, "0"},
+                             KeyCase{"Space", Qt::Key_Space, Qt::NoModifier, kMixed, "0"},
+                             KeyCase{"Enter", Qt::Key_Return, Qt::NoModifier, kMixed, "0"}),
+                         [](const testing::TestParamInfo<KeyCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST_F(Keyboard, TwoKeysWinTheGameAndRankItAndThenKeysDoNothing) {
     ModalScript script; // the name dialog and the results window, closed as they show
