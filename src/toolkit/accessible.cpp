@@ -11,6 +11,7 @@
 #include "toolkit/label.h"
 #include "toolkit/picture.h"
 #include "toolkit/stringgrid.h"
+#include "toolkit/window.h"
 
 namespace tk {
 namespace {
@@ -307,6 +308,9 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
         return new LabelAccessible(static_cast<QLabel*>(object), QAccessible::StaticText);
     if (className == QLatin1String("tk::StringGrid"))
         return new GridAccessible(static_cast<StringGrid*>(object));
+    // Named by its title, as a window with a title bar would be.
+    if (className == QLatin1String("tk::Window"))
+        return new QAccessibleWidget(static_cast<Window*>(object), QAccessible::Window);
     return nullptr;
 }
 

@@ -170,6 +170,19 @@ TEST_F(Accessibility, TheCountersAreNamedAndShowTheirValuesAsTextAndTellEachChan
     EXPECT_EQ(seenFor(ui.sk, QAccessible::TextUpdated).size(), 1u);
 }
 
+TEST_F(Accessibility, TheWindowsAreWindowsNamedByTheirTitles) {
+    const std::vector<std::pair<QWidget*, QString>> windows = {
+        {main_, QStringLiteral("Tamlo 2.4")},
+        {best_, QStringLiteral("Десятка сильнейших!!!")},
+        {about_, QStringLiteral("About")},
+        {nameEntry_, QStringLiteral("Form3")},
+    };
+    for (const auto& [window, title] : windows) {
+        EXPECT_EQ(iface(window)->role(), QAccessible::Window) << title.toStdString();
+        EXPECT_EQ(nameOf(window), title);
+    }
+}
+
 TEST_F(Accessibility, TheButtonsAreNamedByTheirHints) {
     const Ui::Tmain& ui = main_->controls();
     const std::vector<std::pair<QWidget*, QString>> buttons = {
@@ -192,9 +205,7 @@ TEST_F(Accessibility, TheButtonsAreNamedByTheirHints) {
 
 class StoredNames : public Accessibility {
 protected:
-    void prepare() override {
-        writeListFile(records({{"<b>x</b>", 3, 4}, {"&amp;", 5, 6}}));
-    }
+    void prepare() override { writeListFile(records({{"<b>x</b>", 3, 4}, {"&amp;", 5, 6}})); }
 };
 
 // Columns where row 1 of the grid shows anything but its ground.
