@@ -65,8 +65,8 @@ public:
 // reader is kept to tell only changes.
 class LabelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    LabelAccessible(QLabel* label, QAccessible::Role role)
-        : QAccessibleWidget(label, role), announced_(label->text()) {}
+    explicit LabelAccessible(QLabel* label)
+        : QAccessibleWidget(label, QAccessible::StaticText), announced_(label->text()) {}
 
     void* interface_cast(QAccessible::InterfaceType t) override {
         if (t == QAccessible::TextInterface)
@@ -304,8 +304,10 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
         return new PictureAccessible(static_cast<Picture*>(object));
     if (className == QLatin1String("tk::FlatButton"))
         return new FlatButtonAccessible(static_cast<FlatButton*>(object));
-    if (className == QLatin1String("tk::StaticText") || className == QLatin1String("tk::Label"))
-        return new LabelAccessible(static_cast<QLabel*>(object), QAccessible::StaticText);
+    if (className == QLatin1String("tk::StaticText"))
+        return new LabelAccessible(static_cast<StaticText*>(object));
+    if (className == QLatin1String("tk::Label"))
+        return new LabelAccessible(static_cast<Label*>(object));
     if (className == QLatin1String("tk::StringGrid"))
         return new GridAccessible(static_cast<StringGrid*>(object));
     // Named by its title, as a window with a title bar would be.
