@@ -150,8 +150,6 @@ void Tmain::Ie2MouseUp(game::position p, Qt::MouseButton) {
 void Tmain::Timer1Timer() {
     if (game_.tick())
         showCounters();
-    tk::announceTextChange(*ui.klik);
-    tk::announceTextChange(*ui.sk);
 }
 
 void Tmain::N4Click() {
