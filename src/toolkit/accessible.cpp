@@ -173,8 +173,9 @@ public:
     QAccessible::State state() const override {
         QAccessible::State s;
         s.readOnly = true;
-        if (!isValid())
-            s.invalid = true;
+        s.invalid = !isValid();
+        s.focusable = row_ > 0;
+        s.focused = current();
         return s;
     }
     void* interface_cast(QAccessible::InterfaceType t) override {
@@ -194,6 +195,11 @@ public:
     QAccessibleInterface* table() const override { return parent(); }
 
 private:
+    bool current() const {
+        return isValid() && grid_->hasFocus() && grid_->currentCol() == col_ &&
+               grid_->currentRow() == row_;
+    }
+
     QPointer<StringGrid> grid_;
     int col_;
     int row_;
@@ -236,6 +242,12 @@ public:
                 return c;
         }
         return nullptr;
+    }
+
+    // The current cell, while the grid has the focus.
+    QAccessibleInterface* focusChild() const override {
+        return grid()->hasFocus() ? cellInterface(grid()->currentCol(), grid()->currentRow())
+                                  : nullptr;
     }
 
     QAccessibleInterface* caption() const override { return nullptr; }

@@ -110,6 +110,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Pasted{"Newline", "", "Ann\nLee", "", 1}),
     [](const testing::TestParamInfo<Pasted>& info) { return info.param.name; });
 
+TEST_F(NameEditTest, APasteFromTheMenuIsRefusedWholeWithABeepToo) {
+    type(edit, "Ab");
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("Zoë"));
+    edit->paste(); // what the context menu's Paste calls
+    EXPECT_EQ(edit->text(), "Ab");
+    EXPECT_EQ(beeps, 1);
+}
+
 TEST_F(NameEditTest, KeyHandlerSeesEnterAndCanSwallowAKey) {
     std::vector<int> seen;
     edit->onKeyPress = [&](int& key) {

@@ -229,6 +229,7 @@ TEST_F(StoredNames, TheResultsGridIsATableWithItsHeaderAndShowsNamesLiterally) {
     std::vector<QString> headers, descriptions, names;
     QString clicks;
     int rows = 0, columns = 0, ink = 0;
+    bool focused = false;
     ModalScript script({[&](QWidget* m) {
         QAccessibleInterface* table = iface(&grid);
         EXPECT_EQ(table->role(), QAccessible::Table);
@@ -250,6 +251,12 @@ TEST_F(StoredNames, TheResultsGridIsATableWithItsHeaderAndShowsNamesLiterally) {
         clicks = t->cellAt(1, 1)->text(QAccessible::Name);
         EXPECT_EQ(t->cellAt(0, 0)->role(), QAccessible::Cell);
         EXPECT_EQ(t->cellAt(9, 0), nullptr) << "the header is not a data row";
+        // The grid has the focus; its current cell starts in the first row, and moves with
+        // the keys.
+        QTest::keyClick(&grid, Qt::Key_Down);
+        QTest::keyClick(&grid, Qt::Key_Right);
+        focused = table->focusChild() == t->cellAt(1, 1) && t->cellAt(1, 1)->state().focused &&
+                  !t->cellAt(0, 0)->state().focused;
         ink = inkWidthInFirstRow(grid);
         QTest::keyClick(keyTarget(m), Qt::Key_Return);
     }});
@@ -262,6 +269,7 @@ TEST_F(StoredNames, TheResultsGridIsATableWithItsHeaderAndShowsNamesLiterally) {
     EXPECT_EQ(descriptions, expected);
     EXPECT_EQ(names, (std::vector<QString>{"<b>x</b>", "&amp;", ""}));
     EXPECT_EQ(clicks, QStringLiteral("5"));
+    EXPECT_TRUE(focused) << "the focused cell is not the current one";
     // Markup would show a lone bold x; the literal name is drawn letter by letter.
     EXPECT_GE(ink, QFontMetrics(grid.font()).horizontalAdvance(QStringLiteral("<b>x</b>")) - 4);
 }
