@@ -35,16 +35,9 @@ wait_until 10 "the reader to find the 16 cells" read_cells
 empty=$(awk '$2 == "empty" { print $1 }' <<<"$CELLS")
 [ "$(wc -w <<<"$empty")" = 1 ] || fail "not one empty cell: $CELLS"
 [ "$(reader text Clicks)" = 0 ] || fail "the clicks counter does not read 0 at the start"
-for p in $(seq 16); do
-    name=$(cell_name "$p")
-    if [ "$name" = "$p" ]; then
-        want=at
-    else
-        want=-
-    fi
-    [ "$(awk -v p="$p" '$1 == p { print $3 }' <<<"$CELLS")" = "$want" ] ||
-        fail "cell $p, named $name, does not say rightly whether it is at home"
-done
+# A tile at home says so in its description ("at home"), and only such a tile.
+wrong=$(awk '{ if (($2 == $1) != ($3 == "at")) print $1 }' <<<"$CELLS")
+[ -z "$wrong" ] || fail "cells $wrong do not tell rightly whether their tile is at home"
 
 # The tile beside the empty cell, pressed as the reader presses it.
 tile_at=$(neighbour "$empty")
