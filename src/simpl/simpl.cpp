@@ -8,6 +8,7 @@
 #include "best/best.h"
 #include "inter/inter.h"
 #include "toolkit/accessible.h"
+#include "toolkit/align.h"
 #include "toolkit/application.h"
 #include "toolkit/frame.h"
 #include "toolkit/stringgrid.h"
@@ -48,13 +49,21 @@ std::optional<game::Direction> arrowDirection(int key) {
 
 } // namespace
 
-Tmain::Tmain(std::filesystem::path listFile) : listFile_(std::move(listFile)) {
+Tmain::Tmain(std::filesystem::path listFile, SeedSource seed, std::unique_ptr<tk::Ticker> timer,
+             TableLoader load)
+    : listFile_(std::move(listFile)), seed_(std::move(seed)), load_(std::move(load)),
+      timer_(std::move(timer)) {
     ui.setupUi(this);
     ui.klik->setAccessibleName(QStringLiteral("Clicks"));
     ui.sk->setAccessibleName(QStringLiteral("Seconds"));
+    tk::alignEdges({{ui.i_u, tk::Edge::Top},
+                    {ui.Image3, tk::Edge::Top},
+                    {ui.i_d, tk::Edge::Bottom},
+                    {ui.i_l, tk::Edge::Left},
+                    {ui.i_r, tk::Edge::Right}});
     if (listFile_.empty())
         listFile_ = std::filesystem::path(tk::Application::exeDir().toStdString()) / "list.dat";
-    timer_.onTimer = [this] { Timer1Timer(); };
+    timer_->onTimer = [this] { Timer1Timer(); };
     ui.SpeedButton1->onClick = [this] { N4Click(); };
     ui.SpeedButton2->onClick = [this] { SpeedButton2Click(); };
     ui.SpeedButton3->onClick = [this] { SpeedButton3Click(); };
@@ -69,17 +78,18 @@ void Tmain::attach(TF_Best& bestWindow, TAbout& aboutWindow, TForm3& nameWindow)
 }
 
 void Tmain::FormCreate() {
-    // A table that fails to load still leaves a game to play; the message comes once it is dealt.
+    // Whatever loading throws, the board is still dealt and its cells made: the message comes
+    // after.
     std::exception_ptr loadFailure;
     try {
-        game::loadBestTable(best_, listFile_);
-    } catch (const game::FileError&) {
+        load_(best_, listFile_);
+    } catch (...) {
         loadFailure = std::current_exception();
     }
     game_.reset();
     showCounters();
-    timer_.setEnabled(false);
-    random_ = game::Random(game::seedFromClock());
+    followTimer();
+    random_ = game::Random(seed_());
     game_.board().deal(random_, [this](game::position p) { createCell(p); });
     if (loadFailure)
         std::rethrow_exception(loadFailure);
@@ -112,6 +122,10 @@ void Tmain::paintCell(game::position p) {
     cell(p)->setAccessibleDescription(v == p ? QStringLiteral("at home") : QString());
 }
 
+void Tmain::followTimer() {
+    timer_->setEnabled(game_.timerEnabled());
+}
+
 void Tmain::showCounters() {
     ui.klik->setText(QString::number(game_.Clicks()));
     ui.sk->setText(QString::number(game_.Seconds()));
@@ -126,11 +140,12 @@ void Tmain::ie2click(game::position p) {
         paintCell(outcome.move->from);
         showCounters();
     }
-    timer_.setEnabled(game_.timerEnabled());
+    followTimer();
     if (!outcome.solved)
         return;
     game::recordResult(best_, game_.Clicks(), game_.Seconds(), [this] {
-        nameEntry->showModal();
+        if (std::optional<QString> name = nameEntry->ask())
+            EnteredName = *name;
         return tk::toAnsi(EnteredName);
     });
     ShowBestList();
@@ -155,12 +170,12 @@ void Tmain::Timer1Timer() {
 void Tmain::N4Click() {
     game_.newGame(random_, [this](game::position p) { paintCell(p); });
     showCounters();
-    timer_.setEnabled(false);
+    followTimer();
 }
 
 void Tmain::Hide_BClick() {
     game_.hide();
-    timer_.setEnabled(false);
+    followTimer();
     tk::Application::instance()->minimize();
 }
 

@@ -105,7 +105,7 @@ TEST_F(Accessibility, CellsAreButtonsNamedByTheirNumberOrEmptyAndAPressIsAClick)
     for (game::position p = 1; p <= game::kCells; ++p) {
         SCOPED_TRACE(p);
         const int v = kMixed[static_cast<std::size_t>(p - 1)];
-        QAccessibleInterface* cell = iface(main_->cell(p));
+        QAccessibleInterface* cell = iface(cellAt(p));
         EXPECT_EQ(cell->role(), QAccessible::Button);
         EXPECT_TRUE(canPress(cell));
         EXPECT_EQ(cell->text(QAccessible::Name),
@@ -115,59 +115,58 @@ TEST_F(Accessibility, CellsAreButtonsNamedByTheirNumberOrEmptyAndAPressIsAClick)
     }
 
     // Tile 15 beside the empty cell slides home.
-    pressOn(main_->cell(16));
+    pressOn(cellAt(16));
     EXPECT_EQ(board(), (BoardValues{1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0}));
     EXPECT_EQ(klik(), QStringLiteral("1"));
-    EXPECT_TRUE(main_->Timer1().enabled());
+    EXPECT_TRUE(timer_->enabled());
     EXPECT_TRUE(showsFace(15, Face::Home));
     EXPECT_TRUE(showsNumber(15, Face::Home));
     EXPECT_TRUE(showsBareFace(16, Face::Empty));
-    EXPECT_EQ(nameOf(main_->cell(15)), QStringLiteral("15"));
-    EXPECT_EQ(iface(main_->cell(15))->text(QAccessible::Description), QStringLiteral("at home"));
-    EXPECT_EQ(nameOf(main_->cell(16)), QStringLiteral("empty"));
-    EXPECT_EQ(iface(main_->cell(16))->text(QAccessible::Description), QString());
-    EXPECT_FALSE(seenFor(main_->cell(15), QAccessible::NameChanged).empty());
-    EXPECT_FALSE(seenFor(main_->cell(16), QAccessible::NameChanged).empty());
-    const std::vector<Seen> clicks = seenFor(main_->controls().klik, QAccessible::TextUpdated);
+    EXPECT_EQ(nameOf(cellAt(15)), QStringLiteral("15"));
+    EXPECT_EQ(iface(cellAt(15))->text(QAccessible::Description), QStringLiteral("at home"));
+    EXPECT_EQ(nameOf(cellAt(16)), QStringLiteral("empty"));
+    EXPECT_EQ(iface(cellAt(16))->text(QAccessible::Description), QString());
+    EXPECT_FALSE(seenFor(cellAt(15), QAccessible::NameChanged).empty());
+    EXPECT_FALSE(seenFor(cellAt(16), QAccessible::NameChanged).empty());
+    const std::vector<Seen> clicks = seenFor(ui().klik, QAccessible::TextUpdated);
     ASSERT_EQ(clicks.size(), 1u);
     EXPECT_EQ(clicks[0].removed, QStringLiteral("0"));
     EXPECT_EQ(clicks[0].inserted, QStringLiteral("1"));
-    EXPECT_TRUE(seenFor(main_->controls().sk, QAccessible::TextUpdated).empty())
-        << "the seconds did not change";
+    EXPECT_TRUE(seenFor(ui().sk, QAccessible::TextUpdated).empty()) << "the seconds did not change";
 
     // A tile with no empty neighbour: nothing moves, nothing is counted or told.
     seen().clear();
-    pressOn(main_->cell(1));
+    pressOn(cellAt(1));
     EXPECT_EQ(board(), (BoardValues{1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0}));
     EXPECT_EQ(klik(), QStringLiteral("1"));
-    EXPECT_TRUE(seenFor(main_->controls().klik, QAccessible::TextUpdated).empty());
+    EXPECT_TRUE(seenFor(ui().klik, QAccessible::TextUpdated).empty());
 }
 
 TEST_F(Accessibility, TheCountersAreNamedAndShowTheirValuesAsTextAndTellEachChange) {
-    const Ui::Tmain& ui = main_->controls();
-    EXPECT_EQ(iface(ui.klik)->role(), QAccessible::StaticText);
-    EXPECT_EQ(nameOf(ui.klik), QStringLiteral("Clicks"));
-    EXPECT_EQ(nameOf(ui.sk), QStringLiteral("Seconds"));
-    EXPECT_EQ(shownText(ui.klik), QStringLiteral("0"));
-    EXPECT_EQ(shownText(ui.sk), QStringLiteral("0"));
+    const Ui::Tmain& mainUi = ui();
+    EXPECT_EQ(iface(mainUi.klik)->role(), QAccessible::StaticText);
+    EXPECT_EQ(nameOf(mainUi.klik), QStringLiteral("Clicks"));
+    EXPECT_EQ(nameOf(mainUi.sk), QStringLiteral("Seconds"));
+    EXPECT_EQ(shownText(mainUi.klik), QStringLiteral("0"));
+    EXPECT_EQ(shownText(mainUi.sk), QStringLiteral("0"));
 
     setBoard(kMixed);
     click(16);
-    main_->Timer1Timer(); // one period, without waiting for it
-    EXPECT_EQ(shownText(ui.sk), QStringLiteral("1"));
-    EXPECT_EQ(iface(ui.sk)->text(QAccessible::Value), QStringLiteral("1"));
-    const std::vector<Seen> seconds = seenFor(ui.sk, QAccessible::TextUpdated);
+    timer_->advance(SteppedTimer::kPeriodMs); // one period, without waiting for it
+    EXPECT_EQ(shownText(mainUi.sk), QStringLiteral("1"));
+    EXPECT_EQ(iface(mainUi.sk)->text(QAccessible::Value), QStringLiteral("1"));
+    const std::vector<Seen> seconds = seenFor(mainUi.sk, QAccessible::TextUpdated);
     ASSERT_EQ(seconds.size(), 1u);
     EXPECT_EQ(seconds[0].removed, QStringLiteral("0"));
     EXPECT_EQ(seconds[0].inserted, QStringLiteral("1"));
 
     // New Game, pressed as a screen reader presses it, resets both and tells both.
     seen().clear();
-    pressOn(ui.SpeedButton1);
-    EXPECT_EQ(shownText(ui.klik), QStringLiteral("0"));
-    EXPECT_EQ(shownText(ui.sk), QStringLiteral("0"));
-    EXPECT_EQ(seenFor(ui.klik, QAccessible::TextUpdated).size(), 1u);
-    EXPECT_EQ(seenFor(ui.sk, QAccessible::TextUpdated).size(), 1u);
+    pressOn(mainUi.SpeedButton1);
+    EXPECT_EQ(shownText(mainUi.klik), QStringLiteral("0"));
+    EXPECT_EQ(shownText(mainUi.sk), QStringLiteral("0"));
+    EXPECT_EQ(seenFor(mainUi.klik, QAccessible::TextUpdated).size(), 1u);
+    EXPECT_EQ(seenFor(mainUi.sk, QAccessible::TextUpdated).size(), 1u);
 }
 
 TEST_F(Accessibility, TheWindowsAreWindowsNamedByTheirTitles) {
@@ -184,16 +183,16 @@ TEST_F(Accessibility, TheWindowsAreWindowsNamedByTheirTitles) {
 }
 
 TEST_F(Accessibility, TheButtonsAreNamedByTheirHints) {
-    const Ui::Tmain& ui = main_->controls();
+    const Ui::Tmain& mainUi = ui();
     const std::vector<std::pair<QWidget*, QString>> buttons = {
-        {ui.SpeedButton3, QStringLiteral("Best Results!!!")},
-        {ui.SpeedButton2, QStringLiteral("About")},
-        {ui.Hide_B, QStringLiteral("Hide")},
-        {ui.Close_B, QStringLiteral("Close :-(")},
-        {ui.SpeedButton1, QStringLiteral("New Game")},
-        {best_->controls().Close_B, QStringLiteral("OK")},
-        {about_->controls().Close_B, QStringLiteral("OK")},
-        {nameEntry_->controls().Close_B, QStringLiteral("OK")},
+        {mainUi.SpeedButton3, QStringLiteral("Best Results!!!")},
+        {mainUi.SpeedButton2, QStringLiteral("About")},
+        {mainUi.Hide_B, QStringLiteral("Hide")},
+        {mainUi.Close_B, QStringLiteral("Close :-(")},
+        {mainUi.SpeedButton1, QStringLiteral("New Game")},
+        {WindowProbe::ui(*best_).Close_B, QStringLiteral("OK")},
+        {WindowProbe::ui(*about_).Close_B, QStringLiteral("OK")},
+        {WindowProbe::ui(*nameEntry_).Close_B, QStringLiteral("OK")},
     };
     for (const auto& [button, name] : buttons) {
         SCOPED_TRACE(button->objectName().toStdString());
@@ -260,7 +259,7 @@ TEST_F(StoredNames, TheResultsGridIsATableWithItsHeaderAndShowsNamesLiterally) {
         ink = inkWidthInFirstRow(grid);
         QTest::keyClick(keyTarget(m), Qt::Key_Return);
     }});
-    pressOn(main_->controls().SpeedButton3);
+    pressOn(ui().SpeedButton3);
     EXPECT_EQ(script.seen(), std::vector<QString>{"TF_Best"});
     EXPECT_EQ(rows, 9);
     EXPECT_EQ(columns, 3);
@@ -275,7 +274,7 @@ TEST_F(StoredNames, TheResultsGridIsATableWithItsHeaderAndShowsNamesLiterally) {
 }
 
 TEST_F(Accessibility, TheNameEditIsLabelledByTheDialogsTitle) {
-    const Ui::TForm3& ui = nameEntry_->controls();
+    const Ui::TForm3& ui = WindowProbe::ui(*nameEntry_);
     QAccessibleInterface* edit = iface(ui.Edit1);
     EXPECT_EQ(edit->role(), QAccessible::EditableText);
     EXPECT_EQ(edit->text(QAccessible::Name), QStringLiteral("Введите имя:"));
@@ -291,7 +290,7 @@ TEST_F(Accessibility, TheNameEditIsLabelledByTheDialogsTitle) {
 }
 
 TEST_F(Accessibility, TheAboutWindowsTextsAreReadAndItsAddressIsALink) {
-    const Ui::TAbout& ui = about_->controls();
+    const Ui::TAbout& ui = WindowProbe::ui(*about_);
     const std::vector<std::pair<QWidget*, QString>> texts = {
         {ui.Label1, QStringLiteral("About")},
         {ui.ProductName, QStringLiteral("Zembrolt (пятнашки)")},

@@ -38,7 +38,7 @@ TEST_P(ArrowKey, SlidesTheTileOppositeTheArrowIntoTheEmptyCellAsAClick) {
     EXPECT_EQ(board(), GetParam().after);
     EXPECT_EQ(klik(), QString::fromLatin1(GetParam().clicks));
     const bool moved = board() != kMixed;
-    EXPECT_EQ(main_->Timer1().enabled(), moved) << "only a move starts the seconds";
+    EXPECT_EQ(timer_->enabled(), moved) << "only a move starts the seconds";
     for (game::position p = 1; p <= game::kCells; ++p) {
         const int v = GetParam().after[static_cast<std::size_t>(p - 1)];
         if (v == 0) {
@@ -89,8 +89,8 @@ TEST_F(Keyboard, TwoKeysWinTheGameAndRankItAndThenKeysDoNothing) {
     press(main_, Qt::Key_Left);
     EXPECT_EQ(script.seen(), (std::vector<QString>{"TForm3", "TF_Best"}));
     EXPECT_FALSE(script.timedOut());
-    EXPECT_FALSE(main_->game().GameOn());
-    EXPECT_FALSE(main_->Timer1().enabled());
+    EXPECT_FALSE(game().GameOn());
+    EXPECT_FALSE(timer_->enabled());
     EXPECT_EQ(klik(), QStringLiteral("2"));
 
     // Tile 12 is above the empty cell, but the game is over.
