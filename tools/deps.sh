@@ -8,7 +8,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fontconfig fonts-dejavu-core fonts-liberation2 fonts-urw-base35 fonts-tlwg-mono-ttf
-    xvfb xauth xdotool x11-utils openbox imagemagick libx11-dev
+    xvfb xauth xdotool x11-utils openbox imagemagick libx11-dev libxtst-dev
+    libfontconfig-dev libfreetype-dev
     qt6-base-private-dev dbus at-spi2-core python3-pyatspi
 )
 
