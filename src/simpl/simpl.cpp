@@ -4,6 +4,7 @@
 
 #include "abot/abot.h"
 #include "best/best.h"
+#include "game/resultsfile.h"
 #include "inter/inter.h"
 #include "toolkit/application.h"
 #include "toolkit/frame.h"
@@ -33,7 +34,7 @@ void drawNumber(tk::Picture& cell, std::int32_t number) {
 Tmain::Tmain(std::filesystem::path listFile) : listFile_(std::move(listFile)) {
     ui.setupUi(this);
     if (listFile_.empty())
-        listFile_ = std::filesystem::path(tk::Application::exeDir().toStdString()) / "list.dat";
+        listFile_ = game::listFileBesideExecutable();
     timer_.onTimer = [this] { Timer1Timer(); };
     ui.SpeedButton1->onClick = [this] { N4Click(); };
     ui.SpeedButton2->onClick = [this] { SpeedButton2Click(); };

@@ -134,18 +134,21 @@ window_count() {
     visible_windows | wc -l
 }
 
-# geometry WID: sets WX, WY, WW, WH.
+# geometry WID: sets WX, WY, WW, WH; fails, changing none of them, when the window has gone.
 geometry() {
-    local X Y WIDTH HEIGHT WINDOW SCREEN
-    eval "$(xdotool getwindowgeometry --shell "$1")"
+    local X= Y= WIDTH= HEIGHT= WINDOW= SCREEN= shell
+    shell=$(xdotool getwindowgeometry --shell "$1" 2>/dev/null) || return 1
+    eval "$shell"
+    [ -n "$X" ] && [ -n "$Y" ] && [ -n "$WIDTH" ] && [ -n "$HEIGHT" ] || return 1
     WX=$X WY=$Y WW=$WIDTH WH=$HEIGHT
 }
 
 # find_window W H: sets WIN to a visible window of the program of that size; fails otherwise.
+# Windows may come and go between the listing and the look at each.
 find_window() {
     local w
     for w in $(visible_windows); do
-        geometry "$w"
+        geometry "$w" || continue
         if [ "$WW" -eq "$1" ] && [ "$WH" -eq "$2" ]; then
             WIN=$w
             return 0

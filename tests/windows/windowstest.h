@@ -14,7 +14,7 @@
 
 #include "abot/abot.h"
 #include "best/best.h"
-#include "game/results.h"
+#include "game/resultsfile.h"
 #include "inter/inter.h"
 #include "simpl/simpl.h"
 
