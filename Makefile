@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench pictures format clean
+.PHONY: all deps configure build run test test-sanitize fuzz bench pictures format clean
 
 all: build
 
@@ -20,6 +20,23 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, leaks included.
+SANITIZE_BUILD ?= build-asan
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMLO_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen \
+		ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+		UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+		ctest --output-on-failure -j $(JOBS)
+
+# Fuzzes the loader for FUZZ_SECONDS.
+FUZZ_SECONDS ?= 60
+fuzz: build
+	@cmake --build $(BUILD) --target load_fuzzer
+	bash tests/fuzz/run.sh $(BUILD)/fuzz/load_fuzzer tests/fuzz/seeds $(BUILD)/fuzz/corpus $(FUZZ_SECONDS)
 
 bench: build
 	@bash bench/run.sh $(BUILD)

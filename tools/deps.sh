@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fontconfig fonts-dejavu-core fonts-liberation2 fonts-urw-base35
     xvfb xauth xdotool x11-utils openbox imagemagick libx11-dev
+    clang libclang-rt-14-dev
 )
 
 missing=()

@@ -493,6 +493,9 @@ TEST_F(ResultsFileTest, TooManyOpenFiles) {
     for (const bool save : {false, true}) {
         SCOPED_TRACE(save ? "save" : "load");
         const std::string outcome = inChild([&]() -> std::string {
+            // UBSan's first look at an object's type needs a descriptor of its own: it looks once
+            // before the limit.
+            errorOf([] { throw FileError("first look"); });
             // The limit at the lowest free descriptor leaves no room for one more.
             const int probe = ::open("/dev/null", O_RDONLY);
             ::close(probe);
