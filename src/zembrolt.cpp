@@ -2,19 +2,24 @@
 // pictures, then the event loop until the main window closes.
 
 #include <QIcon>
+#include <filesystem>
+#include <memory>
 
 #include "abot/abot.h"
 #include "best/best.h"
+#include "game/random.h"
 #include "inter/inter.h"
 #include "simpl/simpl.h"
 #include "toolkit/application.h"
+#include "toolkit/timer.h"
 
 int main(int argc, char** argv) {
     tk::Application::prepare();
     tk::Application app(argc, argv, QStringLiteral("Tamlo 2.4"));
     app.setWindowIcon(QIcon(QStringLiteral(":/res/pictures/icon.png")));
 
-    auto* main = app.createWindow<Tmain>();
+    auto* main = app.createWindow<Tmain>(std::filesystem::path{}, game::seedFromClock,
+                                         std::make_unique<tk::Timer>());
     auto* best = app.createWindow<TF_Best>(*main);
     auto* about = app.createWindow<TAbout>(*main, *best);
     auto* nameEntry = app.createWindow<TForm3>(*main, *best);

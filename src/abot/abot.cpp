@@ -12,6 +12,7 @@ constexpr int kStripWidth = 267; // Close_B starts at 268
 
 TAbout::TAbout(Tmain& owner, const TF_Best& best) : tk::Window(&owner), main_(owner), best_(best) {
     ui.setupUi(this);
+    tk::alignFrame(tk::frameOf(ui), ui.Panel1);
     ui.Close_B->onClick = [this] { Close_BClick(); };
     ui.ProgramIcon->onClick = [this] { Label4Click(); };
     ui.Label4->onClick = [this] { Label4Click(); };
@@ -20,8 +21,8 @@ TAbout::TAbout(Tmain& owner, const TF_Best& best) : tk::Window(&owner), main_(ow
 }
 
 void TAbout::FormCreate() {
-    tk::copyCloseGlyph(best_, *this);
-    tk::copyFramePictures(main_, *this);
+    tk::copyCloseGlyph(best_.closeButton(), *ui.Close_B);
+    tk::copyFramePictures(main_.frame(), tk::frameOf(ui));
 }
 
 void TAbout::Close_BClick() {

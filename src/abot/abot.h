@@ -16,13 +16,13 @@ public:
     void Close_BClick();
     void Label4Click();
 
-    const Ui::TAbout& controls() const { return ui; }
-
 protected:
     void FormKeyPress(int& key) override;
     bool HitTestCaptionStrip(QPoint screen) const override;
 
 private:
+    friend struct WindowProbe;
+
     Ui::TAbout ui;
     Tmain& main_;
     const TF_Best& best_;

@@ -10,13 +10,14 @@ constexpr int kMargin = 5;
 
 TF_Best::TF_Best(Tmain& owner) : tk::Window(&owner), main_(owner) {
     ui.setupUi(this);
+    tk::alignFrame(tk::frameOf(ui), ui.list);
     setCentreOnDesktop(true);
     ui.Close_B->onClick = [this] { Close_BClick(); };
     ui.list->onKeyPress = [this](int& key) { FormKeyPress(key); };
 }
 
 void TF_Best::FormCreate() {
-    tk::copyFramePictures(main_, *this);
+    tk::copyFramePictures(main_.frame(), tk::frameOf(ui));
     // Measured before the grid first paints, so in the surface's default font, not the grid's.
     tk::StringGrid& grid = *ui.list;
     const QString w15 = QStringLiteral("wwwwwwwwwwwwwww");

@@ -15,7 +15,8 @@ public:
     void Close_BClick();
 
     tk::StringGrid& list() { return *ui.list; }
-    const Ui::TF_Best& controls() const { return ui; }
+    // The close button whose glyph the other secondary windows copy.
+    const tk::FlatButton& closeButton() const { return *ui.Close_B; }
 
 protected:
     void FormKeyPress(int& key) override;
@@ -23,6 +24,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    friend struct WindowProbe;
+
     Ui::TF_Best ui;
     Tmain& main_;
 };

@@ -49,7 +49,8 @@ ClickOutcome Game::click(position p) {
 }
 
 bool Game::tick() {
-    if (!gameOn_ || clicks_ == 0) {
+    // A tick that was already queued when the timer stopped counts nothing.
+    if (!timerEnabled_ || !gameOn_ || clicks_ == 0) {
         return false;
     }
     ++seconds_;

@@ -30,7 +30,7 @@ public:
     void reset();
 
     ClickOutcome click(position p);
-    // One timer period: returns true when Seconds went up.
+    // One timer period: returns true when Seconds went up; nothing while the seconds stand still.
     bool tick();
     // The Hide button: the seconds stand still until the next move.
     void hide() { timerEnabled_ = false; }
@@ -38,6 +38,7 @@ public:
     bool GameOn() const { return gameOn_; }
     std::int32_t Clicks() const { return clicks_; }
     std::int32_t Seconds() const { return seconds_; }
+    // Whether the seconds run; the window's timer follows this.
     bool timerEnabled() const { return timerEnabled_; }
 
     Board& board() { return board_; }

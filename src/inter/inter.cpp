@@ -6,18 +6,25 @@
 
 TForm3::TForm3(Tmain& owner, const TF_Best& best) : tk::Window(&owner), main_(owner), best_(best) {
     ui.setupUi(this);
+    tk::alignFrame(tk::frameOf(ui));
     ui.Edit1->raise(); // over the frame strips it overlaps
     ui.Edit1->onKeyPress = [this](int& key) { Edit1KeyPress(key); };
     ui.Close_B->onClick = [this] { Close_BClick(); };
 }
 
 void TForm3::FormCreate() {
-    tk::copyCloseGlyph(best_, *this);
-    tk::copyFramePictures(main_, *this);
+    tk::copyCloseGlyph(best_.closeButton(), *ui.Close_B);
+    tk::copyFramePictures(main_.frame(), tk::frameOf(ui));
+}
+
+std::optional<QString> TForm3::ask() {
+    confirmed_.reset();
+    showModal();
+    return std::exchange(confirmed_, std::nullopt);
 }
 
 void TForm3::confirm() {
-    main_.EnteredName = ui.Edit1->text();
+    confirmed_ = ui.Edit1->text();
     close();
 }
 

@@ -1,5 +1,9 @@
 #pragma once
-// The name entry dialog: asks a winner's name and leaves it in the main window's EnteredName.
+// The name entry dialog: asks a winner's name and returns it once confirmed.
+
+#include <QString>
+#include <optional>
+#include <utility>
 
 #include "toolkit/window.h"
 #include "ui_inter.h"
@@ -16,15 +20,20 @@ public:
     void Edit1KeyPress(int& key);
     void Close_BClick();
 
-    const Ui::TForm3& controls() const { return ui; }
+    // Shows the dialog modally; the text of the edit when the player confirmed it, nothing when
+    // the dialog was closed another way.
+    std::optional<QString> ask();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    friend struct WindowProbe;
+
     void confirm();
 
     Ui::TForm3 ui;
     Tmain& main_;
     const TF_Best& best_;
+    std::optional<QString> confirmed_;
 };

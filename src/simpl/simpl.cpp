@@ -1,11 +1,13 @@
 #include "simpl/simpl.h"
 
 #include <exception>
+#include <optional>
 
 #include "abot/abot.h"
 #include "best/best.h"
 #include "game/resultsfile.h"
 #include "inter/inter.h"
+#include "toolkit/align.h"
 #include "toolkit/application.h"
 #include "toolkit/frame.h"
 #include "toolkit/stringgrid.h"
@@ -31,11 +33,19 @@ void drawNumber(tk::Picture& cell, std::int32_t number) {
 
 } // namespace
 
-Tmain::Tmain(std::filesystem::path listFile) : listFile_(std::move(listFile)) {
+Tmain::Tmain(std::filesystem::path listFile, SeedSource seed, std::unique_ptr<tk::Ticker> timer,
+             TableLoader load)
+    : listFile_(std::move(listFile)), seed_(std::move(seed)), load_(std::move(load)),
+      timer_(std::move(timer)) {
     ui.setupUi(this);
+    tk::alignEdges({{ui.i_u, tk::Edge::Top},
+                    {ui.Image3, tk::Edge::Top},
+                    {ui.i_d, tk::Edge::Bottom},
+                    {ui.i_l, tk::Edge::Left},
+                    {ui.i_r, tk::Edge::Right}});
     if (listFile_.empty())
         listFile_ = game::listFileBesideExecutable();
-    timer_.onTimer = [this] { Timer1Timer(); };
+    timer_->onTimer = [this] { Timer1Timer(); };
     ui.SpeedButton1->onClick = [this] { N4Click(); };
     ui.SpeedButton2->onClick = [this] { SpeedButton2Click(); };
     ui.SpeedButton3->onClick = [this] { SpeedButton3Click(); };
@@ -50,17 +60,18 @@ void Tmain::attach(TF_Best& bestWindow, TAbout& aboutWindow, TForm3& nameWindow)
 }
 
 void Tmain::FormCreate() {
-    // A table that fails to load still leaves a game to play; the message comes once it is dealt.
+    // Whatever loading throws, the board is still dealt and its cells made: the message comes
+    // after.
     std::exception_ptr loadFailure;
     try {
-        game::loadBestTable(best_, listFile_);
-    } catch (const game::FileError&) {
+        load_(best_, listFile_);
+    } catch (...) {
         loadFailure = std::current_exception();
     }
     game_.reset();
     showCounters();
-    timer_.setEnabled(false);
-    random_ = game::Random(game::seedFromClock());
+    followTimer();
+    random_ = game::Random(seed_());
     game_.board().deal(random_, [this](game::position p) { createCell(p); });
     if (loadFailure)
         std::rethrow_exception(loadFailure);
@@ -91,6 +102,10 @@ void Tmain::paintCell(game::position p) {
     showFace(cell(p), face, v);
 }
 
+void Tmain::followTimer() {
+    timer_->setEnabled(game_.timerEnabled());
+}
+
 void Tmain::showCounters() {
     ui.klik->setText(QString::number(game_.Clicks()));
     ui.sk->setText(QString::number(game_.Seconds()));
@@ -103,11 +118,12 @@ void Tmain::ie2click(game::position p) {
         paintCell(outcome.move->from);
         ui.klik->setText(QString::number(game_.Clicks()));
     }
-    timer_.setEnabled(game_.timerEnabled());
+    followTimer();
     if (!outcome.solved)
         return;
     game::recordResult(best_, game_.Clicks(), game_.Seconds(), [this] {
-        nameEntry->showModal();
+        if (std::optional<QString> name = nameEntry->ask())
+            EnteredName = *name;
         return tk::toAnsi(EnteredName);
     });
     ShowBestList();
@@ -132,12 +148,12 @@ void Tmain::Timer1Timer() {
 void Tmain::N4Click() {
     game_.newGame(random_, [this](game::position p) { paintCell(p); });
     showCounters();
-    timer_.setEnabled(false);
+    followTimer();
 }
 
 void Tmain::Hide_BClick() {
     game_.hide();
-    timer_.setEnabled(false);
+    followTimer();
     tk::Application::instance()->minimize();
 }
 

@@ -4,11 +4,15 @@
 
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "game/play.h"
 #include "game/random.h"
-#include "game/results.h"
+#include "game/resultsfile.h"
+#include "toolkit/frame.h"
 #include "toolkit/timer.h"
 #include "toolkit/window.h"
 #include "ui_simpl.h"
@@ -20,8 +24,13 @@ class TForm3;
 class Tmain : public tk::Window {
     Q_OBJECT
 public:
-    // The results file defaults to list.dat beside the executable.
-    explicit Tmain(std::filesystem::path listFile = {});
+    using SeedSource = std::function<std::uint32_t()>;
+    using TableLoader = std::function<void(game::BestTable&, const std::filesystem::path&)>;
+
+    // The results file defaults to list.dat beside the executable. The seed is taken once, while
+    // the window is created, after the table is loaded; the timer drives the seconds.
+    Tmain(std::filesystem::path listFile, SeedSource seed, std::unique_ptr<tk::Ticker> timer,
+          TableLoader load = game::loadBestTable);
 
     void FormCreate() override;
     // The windows created after this one; they show the results, About and the name prompt.
@@ -41,28 +50,32 @@ public:
     // Repaints the cell at p by the face rule: empty, home or tile face, then its number.
     void paintCell(game::position p);
 
-    game::Game& game() { return game_; }
-    tk::Picture* cell(game::position p) const { return cells_.at(static_cast<std::size_t>(p - 1)); }
-    tk::Timer& Timer1() { return timer_; }
-    const Ui::Tmain& controls() const { return ui; }
-
-    // The text last confirmed in the name entry dialog; it stays offered to the next winner.
-    QString EnteredName;
+    // The frame pictures that the other windows copy.
+    tk::Frame frame() const { return tk::frameOf(ui); }
 
 protected:
     bool HitTestCaptionStrip(QPoint screen) const override;
 
 private:
+    friend struct WindowProbe;
+
+    tk::Picture* cell(game::position p) const { return cells_.at(static_cast<std::size_t>(p - 1)); }
     void createCell(game::position p);
     void showFace(tk::Picture* target, const tk::Picture* face, std::int32_t number);
     void showCounters();
+    // The timer runs exactly while the game says the seconds run.
+    void followTimer();
 
     Ui::Tmain ui;
     std::filesystem::path listFile_;
+    SeedSource seed_;
+    TableLoader load_;
+    std::unique_ptr<tk::Ticker> timer_;
     game::Game game_;
     game::BestTable best_;
     game::Random random_{0};
-    tk::Timer timer_{this};
+    // The text last confirmed in the name entry dialog; it stays offered to the next winner.
+    QString EnteredName;
     std::array<tk::Picture*, game::kCells> cells_{};
     TF_Best* best = nullptr;
     TAbout* about = nullptr;

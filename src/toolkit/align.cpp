@@ -1,39 +1,41 @@
 #include "toolkit/align.h"
 
-#include <QVariant>
 #include <QWidget>
 
 namespace tk {
 
-void alignChildren(QWidget* parent) {
-    QRect free = parent->rect();
-    QList<QWidget*> kids = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    // Tops, then bottoms, then lefts, rights and what is left, as a window's frame is laid out.
-    for (const char* edge : {"top", "bottom", "left", "right", "client"}) {
-        for (QWidget* w : kids) {
-            if (w->isWindow() || w->property("align").toString() != QLatin1String(edge))
+void alignEdges(const std::vector<Aligned>& controls) {
+    if (controls.empty())
+        return;
+    QRect free = controls.front().control->parentWidget()->rect();
+    for (Edge edge : {Edge::Top, Edge::Bottom, Edge::Left, Edge::Right, Edge::Client}) {
+        for (const Aligned& a : controls) {
+            if (a.edge != edge)
                 continue;
-            QString e = QString::fromLatin1(edge);
+            QWidget* w = a.control;
             QRect r = free;
-            if (e == QLatin1String("top")) {
+            switch (edge) {
+            case Edge::Top:
                 r.setHeight(w->height());
                 free.setTop(r.bottom() + 1);
-            } else if (e == QLatin1String("bottom")) {
+                break;
+            case Edge::Bottom:
                 r.setTop(free.bottom() + 1 - w->height());
                 free.setBottom(r.top() - 1);
-            } else if (e == QLatin1String("left")) {
+                break;
+            case Edge::Left:
                 r.setWidth(w->width());
                 free.setLeft(r.right() + 1);
-            } else if (e == QLatin1String("right")) {
+                break;
+            case Edge::Right:
                 r.setLeft(free.right() + 1 - w->width());
                 free.setRight(r.left() - 1);
+                break;
+            case Edge::Client:
+                break;
             }
             w->setGeometry(r);
         }
-    }
-    for (QWidget* w : kids) {
-        if (!w->isWindow())
-            alignChildren(w);
     }
 }
 

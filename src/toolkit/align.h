@@ -1,11 +1,22 @@
 #pragma once
-// Edge alignment of controls: a control whose layout gives it the property "align" (top, bottom,
-// left, right or client) takes that edge of what its earlier siblings left of the parent.
+// Edge alignment of controls: each listed control takes its edge of what the controls before it
+// left of their parent.
+
+#include <vector>
 
 class QWidget;
 
 namespace tk {
 
-void alignChildren(QWidget* parent);
+enum class Edge { Top, Bottom, Left, Right, Client };
+
+struct Aligned {
+    QWidget* control;
+    Edge edge;
+};
+
+// Tops first, then bottoms, lefts, rights and what is left, each in the order listed, as a
+// window's frame is laid out. All controls share one parent.
+void alignEdges(const std::vector<Aligned>& controls);
 
 } // namespace tk

@@ -1,30 +1,32 @@
 #include "toolkit/frame.h"
 
-#include <QWidget>
-#include <stdexcept>
+#include <vector>
 
+#include "toolkit/align.h"
 #include "toolkit/flatbutton.h"
 #include "toolkit/picture.h"
 
 namespace tk {
-namespace {
 
-template <class T> T* control(const QWidget& window, const char* name) {
-    auto* c = window.findChild<T*>(QString::fromLatin1(name));
-    if (!c)
-        throw std::logic_error(std::string("layout lacks ") + name);
-    return c;
+void alignFrame(const Frame& frame, QWidget* inside) {
+    std::vector<Aligned> controls = {{frame.i_u, Edge::Top},
+                                     {frame.i_d, Edge::Bottom},
+                                     {frame.i_l, Edge::Left},
+                                     {frame.i_r, Edge::Right}};
+    if (inside)
+        controls.push_back({inside, Edge::Client});
+    alignEdges(controls);
 }
 
-} // namespace
-
-void copyFramePictures(const QWidget& from, QWidget& to) {
-    for (const char* name : {"i_u", "i_l", "i_r", "i_d"})
-        control<Picture>(to, name)->setPicture(control<Picture>(from, name)->picture());
+void copyFramePictures(const Frame& from, const Frame& to) {
+    to.i_u->setPicture(from.i_u->picture());
+    to.i_l->setPicture(from.i_l->picture());
+    to.i_r->setPicture(from.i_r->picture());
+    to.i_d->setPicture(from.i_d->picture());
 }
 
-void copyCloseGlyph(const QWidget& from, QWidget& to) {
-    control<FlatButton>(to, "Close_B")->setGlyph(control<FlatButton>(from, "Close_B")->glyph());
+void copyCloseGlyph(const FlatButton& from, FlatButton& to) {
+    to.setGlyph(from.glyph());
 }
 
 } // namespace tk

@@ -26,7 +26,6 @@ public:
     int textHeight(const QString& text) const;
     // Text with its top-left corner at (x, y).
     void textOut(int x, int y, const QString& text);
-    const QFont& font() const { return font_; }
 
 private:
     Picture& owner_;

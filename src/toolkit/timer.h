@@ -7,15 +7,24 @@
 
 namespace tk {
 
-class Timer : public QObject {
+// What a window's periodic handler hangs on: the real timer in the program, a stepped one in
+// tests.
+class Ticker {
+public:
+    virtual ~Ticker() = default;
+    virtual void setEnabled(bool on) = 0;
+    virtual bool enabled() const = 0;
+
+    std::function<void()> onTimer;
+};
+
+class Timer : public QObject, public Ticker {
     Q_OBJECT
 public:
     explicit Timer(QObject* parent = nullptr, int periodMs = 1000);
 
-    void setEnabled(bool on);
-    bool enabled() const { return timer_.isActive(); }
-
-    std::function<void()> onTimer;
+    void setEnabled(bool on) override;
+    bool enabled() const override { return timer_.isActive(); }
 
 private:
     QTimer timer_;

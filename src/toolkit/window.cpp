@@ -8,7 +8,6 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "toolkit/align.h"
 #include "toolkit/application.h"
 #include "toolkit/fonts.h"
 #include "toolkit/label.h"
@@ -70,7 +69,6 @@ void Window::finishLayout() {
         if (label->autoSize())
             label->adjustSize(); // to its text, which the layout set after the size
     }
-    alignChildren(this);
 }
 
 void Window::placeFirstTime() {

@@ -27,7 +27,7 @@ public:
     void showFirst();
     void setCentreOnDesktop(bool onDesktop) { centreOnDesktop_ = onDesktop; }
 
-    // After the layout: fonts to pixel sizes, aligned controls to their edges.
+    // After the layout: fonts to pixel sizes, self-sizing labels to their texts.
     void finishLayout();
 
 protected:

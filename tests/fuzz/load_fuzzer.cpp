@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 const fs::path& folder() {
     static const fs::path dir = [] {
         // tmpfs where there is one: each input is saved and synced.
-        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        const fs::path base =
+            fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
         std::string pattern = (base / "tamlo-fuzz-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             std::abort();
@@ -66,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check(error.empty() || error == game::kReadBeyondEndMessage, "an unexpected load failure");
     check(table.BestCount >= 0 && table.BestCount <= game::kMaxEntries, "more than nine entries");
-    check(error.empty() == (size % game::kRecordSize == 0 ||
-                            size >= game::kMaxEntries * game::kRecordSize),
+    check(error.empty() ==
+              (size % game::kRecordSize == 0 || size >= game::kMaxEntries * game::kRecordSize),
           "a short end reported wrongly");
     for (int i = 0; i < table.BestCount; ++i) {
         check(table.BestList[i].name.size() <= game::kMaxNameLength, "a name beyond 15 bytes");

@@ -164,9 +164,10 @@ TEST(TimerTest, CountersAndTimerThroughAGame) {
         {"tick", tick(true), true, true, 1, 2},
         {"hide", [](Game& g) { g.hide(); }, true, false, 1, 2},
         {"a click that moves nothing", click(1, false, false), true, false, 1, 2},
-        // Hide only stops the window's timer; the count itself still runs while the game is on.
-        {"tick after hide", tick(true), true, false, 1, 3},
-        {"move after hide", click(8, true, false), true, true, 2, 3},
+        // A tick still queued when the timer stopped counts nothing.
+        {"tick after hide", tick(false), true, false, 1, 2},
+        {"move after hide", click(8, true, false), true, true, 2, 2},
+        {"tick after the move", tick(true), true, true, 2, 3},
         {"move back", click(12, true, false), true, true, 3, 3},
         {"winning move", click(16, true, true), false, false, 4, 3},
         {"tick after the win", tick(false), false, false, 4, 3},

@@ -5,7 +5,7 @@
 #include <QTest>
 #include <stdexcept>
 
-#include "modal.h"
+#include "modalscript.h"
 #include "toolkit/application.h"
 #include "toolkit/picture.h"
 #include "toolkit/window.h"
@@ -57,15 +57,15 @@ std::function<void(QWidget*)> readBox(BoxSeen& seen) {
             seen.text = box->text();
             seen.format = box->textFormat();
         }
-        ModalDriver::close(modal);
+        ModalScript::close(modal);
     };
 }
 
 TEST(ShowError, ShowsAPlainTextStopBoxCaptionedWithTheTitle) {
     BoxSeen seen;
-    ModalDriver driver(readBox(seen));
+    ModalScript driver({readBox(seen)});
     tk::Application::instance()->showError(QStringLiteral("<b>x</b> failed"));
-    ASSERT_TRUE(driver.acted()) << "no modal box appeared";
+    ASSERT_TRUE(!driver.seen().empty()) << "no modal box appeared";
     EXPECT_FALSE(driver.timedOut());
     EXPECT_TRUE(seen.critical);
     EXPECT_EQ(seen.buttons, 1);
@@ -96,14 +96,14 @@ TEST(HandlerError, GuardedHandlerShowsTheBoxAndTheGestureGoesOn) {
     window.show();
 
     BoxSeen seen;
-    ModalDriver driver(readBox(seen));
+    ModalScript driver({readBox(seen)});
     QTest::mouseClick(tile, Qt::LeftButton);
-    ASSERT_TRUE(driver.acted()) << "no error box";
+    ASSERT_TRUE(!driver.seen().empty()) << "no error box";
     EXPECT_EQ(seen.text, QStringLiteral("Tile jammed."));
     EXPECT_EQ(events, (QStringList{"down", "click", "up"}));
 
     // The program goes on: the next click is delivered as usual (its box closes the same way).
-    ModalDriver second(readBox(seen));
+    ModalScript second({readBox(seen)});
     QTest::mouseClick(tile, Qt::LeftButton);
     EXPECT_EQ(events, (QStringList{"down", "click", "up", "down", "click", "up"}));
 }
@@ -113,10 +113,10 @@ TEST(HandlerError, ExceptionFromAPlainHandlerReachesTheBox) {
     widget.resize(50, 50);
     widget.show();
     BoxSeen seen;
-    ModalDriver driver(readBox(seen));
+    ModalScript driver({readBox(seen)});
     QTest::mousePress(&widget, Qt::LeftButton);
     QTest::mouseRelease(&widget, Qt::LeftButton);
-    ASSERT_TRUE(driver.acted()) << "no error box";
+    ASSERT_TRUE(!driver.seen().empty()) << "no error box";
     EXPECT_EQ(seen.text, QStringLiteral("Board lost."));
     EXPECT_TRUE(widget.isVisible());
 }

@@ -97,59 +97,53 @@ class FrameWindow : public tk::Window {
 public:
     explicit FrameWindow(int hue) {
         resize(236, 273);
-        for (const char* name : kNames) {
-            auto* p = new tk::Picture(this);
-            p->setObjectName(name);
-            p->setPicture(filled({40, 30}, QColor::fromHsv(hue, 200, 200)));
+        for (tk::Picture** p : {&i_u, &i_l, &i_r, &i_d}) {
+            *p = new tk::Picture(this);
+            (*p)->setPicture(filled({40, 30}, QColor::fromHsv(hue, 200, 200)));
             hue += 40;
         }
-        auto* close = new tk::FlatButton(this);
-        close->setObjectName("Close_B");
-        close->setGlyph(filled({11, 11}, QColor::fromHsv(hue, 200, 200)));
+        Close_B = new tk::FlatButton(this);
+        Close_B->setGlyph(filled({11, 11}, QColor::fromHsv(hue, 200, 200)));
     }
-    tk::Picture* frame(const char* name) { return findChild<tk::Picture*>(name); }
-    tk::FlatButton* closeButton() { return findChild<tk::FlatButton*>("Close_B"); }
-
-    static constexpr const char* kNames[] = {"i_u", "i_l", "i_r", "i_d"};
+    tk::Picture* i_u;
+    tk::Picture* i_l;
+    tk::Picture* i_r;
+    tk::Picture* i_d;
+    tk::FlatButton* Close_B;
 };
 
 QImage pixels(const QPixmap& pm) {
     return pm.toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-TEST(FrameCopies, DrawingOnEitherSideLeavesTheOtherAlone) {
+TEST(FrameCopies, EachPictureGoesToItsOwnStripAndDrawingOnEitherSideLeavesTheOtherAlone) {
     FrameWindow source(0);
     FrameWindow target(20);
-    tk::copyFramePictures(source, target);
-    tk::copyCloseGlyph(source, target);
-    EXPECT_EQ(pixels(target.closeButton()->glyph()), pixels(source.closeButton()->glyph()));
+    tk::copyFramePictures(tk::frameOf(source), tk::frameOf(target));
+    tk::copyCloseGlyph(*source.Close_B, *target.Close_B);
+    EXPECT_EQ(pixels(target.Close_B->glyph()), pixels(source.Close_B->glyph()));
 
-    for (const char* name : FrameWindow::kNames) {
+    const std::pair<const char*, tk::Picture * FrameWindow::*> strips[] = {
+        {"i_u", &FrameWindow::i_u},
+        {"i_l", &FrameWindow::i_l},
+        {"i_r", &FrameWindow::i_r},
+        {"i_d", &FrameWindow::i_d}};
+    for (const auto& [name, strip] : strips) {
         SCOPED_TRACE(name);
-        const QImage copied = pixels(source.frame(name)->picture());
-        ASSERT_EQ(pixels(target.frame(name)->picture()), copied);
+        tk::Picture* from = source.*strip;
+        tk::Picture* to = target.*strip;
+        const QImage copied = pixels(from->picture());
+        ASSERT_EQ(pixels(to->picture()), copied);
 
-        source.frame(name)->canvas().textOut(2, 2, "Ab");
-        ASSERT_NE(pixels(source.frame(name)->picture()), copied) << "the text was not drawn";
-        EXPECT_EQ(pixels(target.frame(name)->picture()), copied);
+        from->canvas().textOut(2, 2, "Ab");
+        ASSERT_NE(pixels(from->picture()), copied) << "the text was not drawn";
+        EXPECT_EQ(pixels(to->picture()), copied);
 
-        const QImage drawnSource = pixels(source.frame(name)->picture());
-        target.frame(name)->canvas().textOut(5, 10, "Zy");
-        ASSERT_NE(pixels(target.frame(name)->picture()), copied) << "the text was not drawn";
-        EXPECT_EQ(pixels(source.frame(name)->picture()), drawnSource);
+        const QImage drawnSource = pixels(from->picture());
+        to->canvas().textOut(5, 10, "Zy");
+        ASSERT_NE(pixels(to->picture()), copied) << "the text was not drawn";
+        EXPECT_EQ(pixels(from->picture()), drawnSource);
     }
-}
-
-TEST(FrameCopies, AMissingControlIsNamed) {
-    FrameWindow source(0);
-    tk::Window bare;
-    try {
-        tk::copyFramePictures(source, bare);
-        FAIL() << "copied into a window without frame pictures";
-    } catch (const std::logic_error& e) {
-        EXPECT_NE(std::string(e.what()).find("i_u"), std::string::npos) << e.what();
-    }
-    EXPECT_THROW(tk::copyCloseGlyph(source, bare), std::logic_error);
 }
 
 TEST(PictureCopy, PaintingOnTheGivenPixmapLeavesTheControlAlone) {

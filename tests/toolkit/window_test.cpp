@@ -7,7 +7,7 @@
 #include <QWindow>
 #include <vector>
 
-#include "modal.h"
+#include "modalscript.h"
 #include "toolkit/align.h"
 #include "toolkit/frame.h"
 #include "toolkit/nameedit.h"
@@ -29,12 +29,12 @@ TEST(Window, ShowModalReturnsOnceClosedAndTheWindowLivesOn) {
     QPointer<KeyWindow> alive(window);
     window->resize(150, 100);
     bool modalWhileShown = false;
-    ModalDriver driver([&](QWidget* modal) {
+    ModalScript driver({[&](QWidget* modal) {
         modalWhileShown = modal == window && window->isShownModally();
         window->close();
-    });
+    }});
     window->showModal();
-    EXPECT_TRUE(driver.acted());
+    EXPECT_TRUE(!driver.seen().empty());
     EXPECT_FALSE(driver.timedOut());
     EXPECT_TRUE(modalWhileShown);
     EXPECT_FALSE(window->isShownModally());
@@ -50,10 +50,10 @@ TEST(Window, ModalOnlyWhileShownModally) {
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
         QWidget* seen = nullptr;
-        ModalDriver driver([&](QWidget* modal) {
+        ModalScript driver({[&](QWidget* modal) {
             seen = modal;
             window.close();
-        });
+        }});
         window.showModal();
         EXPECT_EQ(seen, &window);
         EXPECT_FALSE(driver.timedOut());
@@ -69,14 +69,14 @@ TEST(Window, EscapeClosesNothing) {
     KeyWindow window;
     window.resize(150, 100);
     bool stillShown = false;
-    ModalDriver driver([&](QWidget* modal) {
+    ModalScript driver({[&](QWidget* modal) {
         QTest::keyClick(modal, Qt::Key_Escape);
         QTest::qWait(50);
         stillShown = modal->isVisible() && window.isShownModally();
         modal->close();
-    });
+    }});
     window.showModal();
-    EXPECT_TRUE(driver.acted());
+    EXPECT_TRUE(!driver.seen().empty());
     EXPECT_FALSE(driver.timedOut());
     EXPECT_TRUE(stillShown);
     EXPECT_EQ(window.keys, std::vector<int>{27});
@@ -212,28 +212,31 @@ INSTANTIATE_TEST_SUITE_P(
                     Drag{"FirstRowIntoTheStrip", Qt::LeftButton, QPoint(40, 0), false, true}),
     [](const testing::TestParamInfo<Drag>& info) { return info.param.name; });
 
-QWidget* aligned(QWidget* parent, const char* edge, QSize size) {
+QWidget* sized(QWidget* parent, QSize size) {
     auto* w = new QWidget(parent);
-    w->setProperty("align", QString::fromLatin1(edge));
     w->resize(size);
     return w;
 }
 
-TEST(AlignChildren, LaysOutAFrameLikeAWindow) {
+TEST(AlignEdges, LaysOutAFrameLikeAWindow) {
     QWidget window;
     window.resize(236, 273);
-    // Created out of order: the edges decide, not the order of creation.
-    QWidget* client = aligned(&window, "client", {5, 5});
-    QWidget* right = aligned(&window, "right", {12, 5});
-    QWidget* bottom = aligned(&window, "bottom", {5, 30});
-    QWidget* top = aligned(&window, "top", {5, 25});
-    QWidget* left = aligned(&window, "left", {10, 5});
-    QWidget* secondTop = aligned(&window, "top", {5, 20});
+    QWidget* client = sized(&window, {5, 5});
+    QWidget* right = sized(&window, {12, 5});
+    QWidget* bottom = sized(&window, {5, 30});
+    QWidget* top = sized(&window, {5, 25});
+    QWidget* left = sized(&window, {10, 5});
+    QWidget* secondTop = sized(&window, {5, 20});
     auto* free = new QWidget(&window);
     free->setGeometry(50, 60, 7, 8);
-    QWidget* inner = aligned(top, "client", {1, 1});
 
-    tk::alignChildren(&window);
+    // Listed out of order: the edges decide, then the order within an edge.
+    tk::alignEdges({{client, tk::Edge::Client},
+                    {right, tk::Edge::Right},
+                    {bottom, tk::Edge::Bottom},
+                    {top, tk::Edge::Top},
+                    {left, tk::Edge::Left},
+                    {secondTop, tk::Edge::Top}});
 
     EXPECT_EQ(top->geometry(), QRect(0, 0, 236, 25));
     EXPECT_EQ(secondTop->geometry(), QRect(0, 25, 236, 20));
@@ -242,7 +245,6 @@ TEST(AlignChildren, LaysOutAFrameLikeAWindow) {
     EXPECT_EQ(right->geometry(), QRect(224, 45, 12, 198));
     EXPECT_EQ(client->geometry(), QRect(10, 45, 214, 198));
     EXPECT_EQ(free->geometry(), QRect(50, 60, 7, 8));
-    EXPECT_EQ(inner->geometry(), QRect(0, 0, 236, 25));
 }
 
 } // namespace

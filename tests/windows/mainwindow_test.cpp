@@ -2,11 +2,12 @@
 // the seconds, the strip buttons, saving on close and dragging by the top strip.
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTest>
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <stdexcept>
 
 #include "modalscript.h"
 #include "toolkit/application.h"
@@ -30,8 +31,8 @@ TEST_F(MainWindow, StartsTitledWithZeroCountersAndSixteenCellsOfAFreshDeal) {
     EXPECT_EQ(main_->size(), QSize(236, 273));
     EXPECT_EQ(klik(), QStringLiteral("0"));
     EXPECT_EQ(sk(), QStringLiteral("0"));
-    EXPECT_FALSE(main_->Timer1().enabled());
-    EXPECT_TRUE(main_->game().GameOn());
+    EXPECT_FALSE(timer_->enabled());
+    EXPECT_TRUE(game().GameOn());
     EXPECT_FALSE(best_->isVisible());
     EXPECT_FALSE(about_->isVisible());
     EXPECT_FALSE(nameEntry_->isVisible());
@@ -43,14 +44,14 @@ TEST_F(MainWindow, StartsTitledWithZeroCountersAndSixteenCellsOfAFreshDeal) {
 
     for (game::position p = 1; p <= game::kCells; ++p) {
         SCOPED_TRACE(p);
-        const tk::Picture* cell = main_->cell(p);
+        const tk::Picture* cell = cellAt(p);
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(cell->parentWidget(), main_);
         EXPECT_EQ(cell->tag(), p);
         EXPECT_EQ(cell->geometry(),
                   QRect((game::colOf(p) - 1) * 50 + 18, (game::rowOf(p) - 1) * 50 + 57, 50, 50));
         EXPECT_TRUE(cell->isVisible());
-        const int v = main_->game().board().value(p);
+        const int v = game().board().value(p);
         if (v == 0) {
             EXPECT_TRUE(showsBareFace(p, Face::Empty));
         } else {
@@ -116,7 +117,7 @@ TEST_F(MainWindow, ClicksMoveTilesIntoTheEmptyCellAndEachCellShowsItsFace) {
             }
         }
     }
-    EXPECT_TRUE(main_->game().GameOn());
+    EXPECT_TRUE(game().GameOn());
 }
 
 struct Gesture {
@@ -133,7 +134,7 @@ class CellGesture : public MainWindow, public testing::WithParamInterface<Gestur
 
 TEST_P(CellGesture, MovesTheTileOnlyForAClick) {
     setBoard(kMixed);
-    tk::Picture* cell = main_->cell(16); // tile 15, beside the empty cell 15
+    tk::Picture* cell = cellAt(16); // tile 15, beside the empty cell 15
     GetParam().act(cell);
     if (GetParam().moves) {
         EXPECT_EQ(board(), (BoardValues{1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0}));
@@ -143,7 +144,7 @@ TEST_P(CellGesture, MovesTheTileOnlyForAClick) {
     } else {
         EXPECT_EQ(board(), kMixed);
         EXPECT_EQ(klik(), QStringLiteral("0"));
-        EXPECT_FALSE(main_->Timer1().enabled());
+        EXPECT_FALSE(timer_->enabled());
         EXPECT_TRUE(showsFace(16, Face::Tile));
         EXPECT_TRUE(showsNumber(16, Face::Tile));
     }
@@ -175,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainWindow, TheLeftButtonHoldsATileInThePressedFaceUntilReleased) {
     setBoard(kMixed);
-    tk::Picture* cell = main_->cell(6); // at home, no empty neighbour
+    tk::Picture* cell = cellAt(6); // at home, no empty neighbour
     QTest::mousePress(cell, Qt::LeftButton);
     EXPECT_TRUE(showsFace(6, Face::Pressed));
     EXPECT_TRUE(showsNumber(6, Face::Pressed));
@@ -189,13 +190,13 @@ TEST_F(MainWindow, TheLeftButtonHoldsATileInThePressedFaceUntilReleased) {
     EXPECT_TRUE(showsFace(6, Face::Home));
     EXPECT_EQ(board(), kMixed);
 
-    tk::Picture* away = main_->cell(2);
+    tk::Picture* away = cellAt(2);
     QTest::mousePress(away, Qt::RightButton);
     EXPECT_TRUE(showsFace(2, Face::Tile));
     QTest::mouseRelease(away, Qt::RightButton);
     EXPECT_TRUE(showsFace(2, Face::Tile));
 
-    tk::Picture* empty = main_->cell(15);
+    tk::Picture* empty = cellAt(15);
     QTest::mousePress(empty, Qt::LeftButton);
     EXPECT_TRUE(showsBareFace(15, Face::Empty));
     QTest::mouseRelease(empty, Qt::LeftButton);
@@ -207,11 +208,11 @@ TEST_F(MainWindow, AWinStopsTheGameButATileStillPresses) {
     ModalScript script; // the name dialog and the results window, closed as they show
     setTwoMovesFromSolved();
     click(15);
-    EXPECT_TRUE(main_->Timer1().enabled());
+    EXPECT_TRUE(timer_->enabled());
     click(16);
     EXPECT_EQ(script.seen(), (std::vector<QString>{"TForm3", "TF_Best"}));
-    EXPECT_FALSE(main_->game().GameOn());
-    EXPECT_FALSE(main_->Timer1().enabled());
+    EXPECT_FALSE(game().GameOn());
+    EXPECT_FALSE(timer_->enabled());
     EXPECT_EQ(klik(), QStringLiteral("2"));
 
     // 12 is beside the empty cell but the game is over.
@@ -219,9 +220,9 @@ TEST_F(MainWindow, AWinStopsTheGameButATileStillPresses) {
     EXPECT_EQ(board(), (BoardValues{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0}));
     EXPECT_EQ(klik(), QStringLiteral("2"));
     EXPECT_EQ(script.seen().size(), 2u) << "a click after the win ranked again";
-    QTest::mousePress(main_->cell(12), Qt::LeftButton);
+    QTest::mousePress(cellAt(12), Qt::LeftButton);
     EXPECT_TRUE(showsFace(12, Face::Pressed));
-    QTest::mouseRelease(main_->cell(12), Qt::LeftButton);
+    QTest::mouseRelease(cellAt(12), Qt::LeftButton);
     EXPECT_TRUE(showsFace(12, Face::Home));
     EXPECT_FALSE(script.timedOut());
 }
@@ -229,62 +230,71 @@ TEST_F(MainWindow, AWinStopsTheGameButATileStillPresses) {
 TEST_F(MainWindow, SecondsCountEverySecondFromOnePeriodAfterTheFirstMove) {
     setBoard(kMixed);
     click(6); // no move
-    EXPECT_FALSE(main_->Timer1().enabled());
-    QTest::qWait(1200);
+    EXPECT_FALSE(timer_->enabled());
+    timer_->advance(1200);
     EXPECT_EQ(sk(), QStringLiteral("0")) << "seconds counted before any move";
-    QElapsedTimer clock;
-    clock.start();
     click(16);
     ASSERT_EQ(klik(), QStringLiteral("1"));
-    EXPECT_TRUE(main_->Timer1().enabled());
+    EXPECT_TRUE(timer_->enabled());
+    timer_->advance(999);
     EXPECT_EQ(sk(), QStringLiteral("0"));
-    ASSERT_TRUE(waitFor([&] { return sk() == QStringLiteral("1"); }));
-    EXPECT_GE(clock.elapsed(), 990);
-    ASSERT_TRUE(waitFor([&] { return sk() == QStringLiteral("3"); }));
-    EXPECT_GE(clock.elapsed(), 2990);
+    timer_->advance(1);
+    EXPECT_EQ(sk(), QStringLiteral("1"));
+    // A later move neither restarts the period nor counts by itself.
+    timer_->advance(600);
+    click(15);
+    EXPECT_EQ(klik(), QStringLiteral("2"));
+    timer_->advance(400);
+    EXPECT_EQ(sk(), QStringLiteral("2"));
+    timer_->advance(1000);
+    EXPECT_EQ(sk(), QStringLiteral("3"));
 }
 
 TEST_F(MainWindow, NewGameStopsTheSecondsResetsTheCountersAndDealsAgain) {
     click(movableTile());
-    ASSERT_TRUE(waitFor([&] { return sk() == QStringLiteral("1"); }));
-    QTest::mouseClick(main_->controls().SpeedButton1, Qt::LeftButton);
+    timer_->advance(1000);
+    ASSERT_EQ(sk(), QStringLiteral("1"));
+    const BoardValues before = board();
+    QTest::mouseClick(ui().SpeedButton1, Qt::LeftButton);
     EXPECT_EQ(klik(), QStringLiteral("0"));
     EXPECT_EQ(sk(), QStringLiteral("0"));
-    EXPECT_FALSE(main_->Timer1().enabled());
-    EXPECT_TRUE(main_->game().GameOn());
+    EXPECT_FALSE(timer_->enabled());
+    EXPECT_TRUE(game().GameOn());
     BoardValues values = board();
+    EXPECT_NE(values, before) << "New Game dealt the same board";
     std::sort(values.begin(), values.end());
     for (int i = 0; i < game::kCells; ++i)
         EXPECT_EQ(values[static_cast<std::size_t>(i)], i);
     for (game::position p = 1; p <= game::kCells; ++p) {
-        const int v = main_->game().board().value(p);
+        const int v = game().board().value(p);
         EXPECT_TRUE(v == 0 ? showsBareFace(p, Face::Empty) : showsFace(p, faceFor(p, v)));
     }
-    QTest::qWait(1500);
+    // A tick already on its way when the game restarted counts nothing.
+    timer_->onTimer();
     EXPECT_EQ(sk(), QStringLiteral("0"));
 }
 
 TEST_F(MainWindow, HideMinimisesAndHoldsTheSecondsUntilTheNextMove) {
     click(movableTile());
-    ASSERT_TRUE(waitFor([&] { return sk() == QStringLiteral("1"); }));
-    QTest::mouseClick(main_->controls().Hide_B, Qt::LeftButton);
+    timer_->advance(1000);
+    ASSERT_EQ(sk(), QStringLiteral("1"));
+    QTest::mouseClick(ui().Hide_B, Qt::LeftButton);
     EXPECT_TRUE(waitFor([&] { return main_->isMinimized(); }));
-    EXPECT_FALSE(main_->Timer1().enabled());
-    const QString held = sk();
-    QTest::qWait(1500);
-    EXPECT_EQ(sk(), held);
+    EXPECT_FALSE(timer_->enabled());
+    timer_->onTimer(); // one that was already queued
+    EXPECT_EQ(sk(), QStringLiteral("1"));
     main_->showNormal();
-    QTest::qWait(1500);
-    EXPECT_EQ(sk(), held) << "restoring started the seconds again";
+    EXPECT_FALSE(timer_->enabled()) << "restoring started the seconds again";
     click(movableTile());
-    EXPECT_TRUE(main_->Timer1().enabled());
-    EXPECT_TRUE(waitFor([&] { return sk() == QString::number(held.toInt() + 1); }));
+    EXPECT_TRUE(timer_->enabled());
+    timer_->advance(1000);
+    EXPECT_EQ(sk(), QStringLiteral("2"));
     EXPECT_EQ(klik(), QStringLiteral("2"));
 }
 
 TEST_F(MainWindow, CloseSavesAnEmptyTableAsAnEmptyFileAndCloses) {
     ASSERT_FALSE(std::filesystem::exists(listFile()));
-    QTest::mouseClick(main_->controls().Close_B, Qt::LeftButton);
+    QTest::mouseClick(ui().Close_B, Qt::LeftButton);
     ASSERT_TRUE(std::filesystem::exists(listFile()));
     EXPECT_EQ(std::filesystem::file_size(listFile()), 0u);
     EXPECT_FALSE(main_->isVisible());
@@ -306,7 +316,7 @@ TEST_F(UnwritableList, AFailedSaveShowsTheErrorAndKeepsTheWindowOpen) {
         }
         QTest::keyClick(modal, Qt::Key_Return);
     }});
-    QTest::mouseClick(main_->controls().Close_B, Qt::LeftButton);
+    QTest::mouseClick(ui().Close_B, Qt::LeftButton);
     EXPECT_EQ(script.seen(), std::vector<QString>{"QMessageBox"});
     EXPECT_EQ(text, QStringLiteral("Invalid filename."));
     EXPECT_EQ(caption, QStringLiteral("Tamlo 2.4"));
@@ -316,16 +326,35 @@ TEST_F(UnwritableList, AFailedSaveShowsTheErrorAndKeepsTheWindowOpen) {
 
     // Pressed again once the folder exists, it saves and closes.
     std::filesystem::create_directory(listFile().parent_path());
-    QTest::mouseClick(main_->controls().Close_B, Qt::LeftButton);
+    QTest::mouseClick(ui().Close_B, Qt::LeftButton);
     EXPECT_TRUE(std::filesystem::exists(listFile()));
     EXPECT_FALSE(main_->isVisible());
     EXPECT_EQ(script.seen().size(), 1u);
 }
 
-class CorruptList : public WindowsTest {
+// Loading fails after taking one whole entry, Ann's.
+struct LoadFailure {
+    const char* name;
+    bool fileError; // a short record in the file, else something else thrown by the loader
+    const char* message;
+};
+
+void PrintTo(const LoadFailure& f, std::ostream* os) {
+    *os << f.name;
+}
+
+class FailedLoad : public WindowsTest, public testing::WithParamInterface<LoadFailure> {
 protected:
     void prepare() override {
-        writeListFile(records({{"Ann", 5, 7}}) + QByteArray(1, 'x'));
+        if (GetParam().fileError) {
+            writeListFile(records({{"Ann", 5, 7}}) + QByteArray(1, 'x'));
+        } else {
+            loader_ = [](game::BestTable& table, const std::filesystem::path&) {
+                table.BestList[0] = game::TBestRec{"Ann", 5, 7};
+                table.BestCount = 1;
+                throw std::length_error("Out of memory");
+            };
+        }
         script_ = std::make_unique<ModalScript>(std::vector<ModalScript::Step>{[&](QWidget* m) {
             if (auto* box = qobject_cast<QMessageBox*>(m))
                 text_ = box->text();
@@ -336,14 +365,16 @@ protected:
     QString text_;
 };
 
-TEST_F(CorruptList, ReportsTheShortRecordAtStartAndStaysPlayableWithTheWholeOne) {
+TEST_P(FailedLoad, ReportsItAtStartAndStaysPlayableWithWhatWasRead) {
     EXPECT_EQ(script_->seen(), std::vector<QString>{"QMessageBox"});
-    EXPECT_EQ(text_, QStringLiteral("Read beyond end of file."));
+    EXPECT_EQ(text_, QString::fromLatin1(GetParam().message));
+    EXPECT_EQ(seedsTaken_, std::vector<int>{1});
     EXPECT_TRUE(main_->isVisible());
     EXPECT_EQ(klik(), QStringLiteral("0"));
     EXPECT_EQ(sk(), QStringLiteral("0"));
     for (game::position p = 1; p <= game::kCells; ++p)
-        ASSERT_NE(main_->cell(p), nullptr);
+        ASSERT_NE(cellAt(p), nullptr) << p;
+    main_->grab(); // paints every cell
     click(movableTile());
     EXPECT_EQ(klik(), QStringLiteral("1"));
 
@@ -355,12 +386,47 @@ TEST_F(CorruptList, ReportsTheShortRecordAtStartAndStaysPlayableWithTheWholeOne)
         next = best_->list().cell(0, 2);
         QTest::keyClick(keyTarget(m), Qt::Key_Return);
     }});
-    QTest::mouseClick(main_->controls().SpeedButton3, Qt::LeftButton);
+    QTest::mouseClick(ui().SpeedButton3, Qt::LeftButton);
     EXPECT_EQ(results.seen(), std::vector<QString>{"TF_Best"});
     EXPECT_EQ(name, QStringLiteral("Ann"));
     EXPECT_EQ(clicks, QStringLiteral("5"));
     EXPECT_EQ(time, QStringLiteral("7"));
     EXPECT_EQ(next, QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, FailedLoad,
+    testing::Values(LoadFailure{"ShortRecord", true, "Read beyond end of file."},
+                    LoadFailure{"OtherError", false, "Out of memory."}),
+    [](const testing::TestParamInfo<LoadFailure>& info) { return std::string(info.param.name); });
+
+class StoredList : public WindowsTest {
+protected:
+    void prepare() override { writeListFile(records({{"Ann", 5, 7}, {"Bob", 6, 1}})); }
+};
+
+BoardValues valuesOf(const game::Board& board) {
+    BoardValues values{};
+    for (game::position p = 1; p <= game::kCells; ++p)
+        values[static_cast<std::size_t>(p - 1)] = board.value(p);
+    return values;
+}
+
+TEST_F(StoredList, TheSeedIsTakenOnceAfterTheTableLoadsAndNewGameDrawsOnFromIt) {
+    EXPECT_EQ(seedsTaken_, std::vector<int>{2}) << "taken before the table was loaded, or twice";
+    game::Random reference(kSeed);
+    game::Board expected;
+    expected.deal(reference);
+    EXPECT_EQ(board(), valuesOf(expected));
+    for (game::position p = 1; p <= game::kCells; ++p) {
+        const int v = game().board().value(p);
+        EXPECT_TRUE(v == 0 ? showsBareFace(p, Face::Empty) : showsFace(p, faceFor(p, v))) << p;
+    }
+
+    QTest::mouseClick(ui().SpeedButton1, Qt::LeftButton);
+    expected.deal(reference);
+    EXPECT_EQ(board(), valuesOf(expected));
+    EXPECT_EQ(seedsTaken_.size(), 1u) << "New Game seeded again";
 }
 
 struct StripPress {
@@ -397,7 +463,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StripPress{{100, 150}, false}));
 
 TEST_F(MainWindow, AStripButtonPressesAndClicksInsteadOfDragging) {
-    tk::FlatButton* button = main_->controls().SpeedButton3;
+    tk::FlatButton* button = ui().SpeedButton3;
     const QPoint before = main_->pos();
     QTest::mousePress(button, Qt::LeftButton);
     EXPECT_TRUE(button->isDown());

@@ -1,6 +1,5 @@
 // A won game through the name dialog into the results window, and the results window's grid.
 
-#include <QFontMetrics>
 #include <QTest>
 #include <functional>
 
@@ -65,8 +64,8 @@ TEST_F(Results, AWinnerIsAskedTheNameWhichTheTableShowsAndCloseSavesInWindows125
     bool editFocused = false;
     std::vector<Row> rows;
     ModalScript script({[&](QWidget* m) {
-                            offered = nameEntry_->controls().Edit1->text();
-                            editFocused = m->focusWidget() == nameEntry_->controls().Edit1;
+                            offered = WindowProbe::ui(*nameEntry_).Edit1->text();
+                            editFocused = m->focusWidget() == WindowProbe::ui(*nameEntry_).Edit1;
                             answerName(QStringLiteral("Вася"))(m);
                         },
                         readResults(best_, rows)});
@@ -77,14 +76,14 @@ TEST_F(Results, AWinnerIsAskedTheNameWhichTheTableShowsAndCloseSavesInWindows125
     EXPECT_FALSE(script.timedOut());
     EXPECT_EQ(offered, QString());
     EXPECT_TRUE(editFocused);
-    EXPECT_EQ(main_->EnteredName, QStringLiteral("Вася"));
+    EXPECT_EQ(WindowProbe::enteredName(*main_), QStringLiteral("Вася"));
     std::vector<Row> expected = kNoRows;
     expected[0] = {QStringLiteral("Вася"), "2", "0"};
     EXPECT_EQ(rows, expected);
     EXPECT_FALSE(best_->isVisible());
     EXPECT_FALSE(nameEntry_->isVisible());
 
-    QTest::mouseClick(main_->controls().Close_B, Qt::LeftButton);
+    QTest::mouseClick(ui().Close_B, Qt::LeftButton);
     const QByteArray saved = readListFile();
     ASSERT_EQ(saved.size(), game::kRecordSize);
     const game::TBestRec rec = savedRecords(saved).front();
@@ -100,12 +99,12 @@ TEST_F(Results, TheDialogOffersTheLastNameToTheNextWinnerAndTheTickConfirmsIt) {
     click(16);
     ASSERT_EQ(first.seen(), (std::vector<QString>{"TForm3", "TF_Best"}));
 
-    QTest::mouseClick(main_->controls().SpeedButton1, Qt::LeftButton);
+    QTest::mouseClick(ui().SpeedButton1, Qt::LeftButton);
     QString offered;
     std::vector<Row> rows;
     ModalScript second({[&](QWidget*) {
-                            offered = nameEntry_->controls().Edit1->text();
-                            QTest::mouseClick(nameEntry_->controls().Close_B, Qt::LeftButton);
+                            offered = WindowProbe::ui(*nameEntry_).Edit1->text();
+                            QTest::mouseClick(WindowProbe::ui(*nameEntry_).Close_B, Qt::LeftButton);
                         },
                         readResults(best_, rows)});
     setTwoMovesFromSolved();
@@ -133,7 +132,7 @@ void PrintTo(const Answer& a, std::ostream* os) {
 class NameAnswer : public Results, public testing::WithParamInterface<Answer> {};
 
 TEST_P(NameAnswer, SetsTheNameOnlyWhenConfirmed) {
-    main_->EnteredName = QStringLiteral("Old");
+    WindowProbe::enteredName(*main_) = QStringLiteral("Old");
     std::vector<Row> rows;
     ModalScript script({[&](QWidget* m) {
                             typeText(keyTarget(m), GetParam().typed);
@@ -145,7 +144,7 @@ TEST_P(NameAnswer, SetsTheNameOnlyWhenConfirmed) {
     click(16);
     EXPECT_EQ(script.seen(), (std::vector<QString>{"TForm3", "TF_Best"}));
     EXPECT_FALSE(script.timedOut()) << "the answer did not close the dialog";
-    EXPECT_EQ(main_->EnteredName, GetParam().recorded);
+    EXPECT_EQ(WindowProbe::enteredName(*main_), GetParam().recorded);
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows[0], (Row{GetParam().recorded, "2", "0"}));
 }
@@ -160,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
         Answer{"Enter", "Ann", [](TForm3& d) { pressKey(d, Qt::Key_Return); }, "Ann"},
         Answer{"KeypadEnter", "Ann", [](TForm3& d) { pressKey(d, Qt::Key_Enter); }, "Ann"},
         Answer{"Tick", "Ann",
-               [](TForm3& d) { QTest::mouseClick(d.controls().Close_B, Qt::LeftButton); }, "Ann"},
+               [](TForm3& d) { QTest::mouseClick(WindowProbe::ui(d).Close_B, Qt::LeftButton); },
+               "Ann"},
         Answer{"EscapeThenEnter", "Ann",
                [](TForm3& d) {
                    pressKey(d, Qt::Key_Escape);
@@ -196,9 +196,9 @@ TEST_F(FullTable, AResultThatDoesNotEnterShowsTheTableWithoutAskingAName) {
     for (const game::TBestRec& e : entries_)
         expected.push_back({QString::fromStdString(e.name), "1", QString::number(e.time)});
     EXPECT_EQ(rows, expected);
-    EXPECT_FALSE(main_->game().GameOn());
+    EXPECT_FALSE(game().GameOn());
 
-    QTest::mouseClick(main_->controls().Close_B, Qt::LeftButton);
+    QTest::mouseClick(ui().Close_B, Qt::LeftButton);
     const std::vector<game::TBestRec> saved = savedRecords(readListFile());
     ASSERT_EQ(saved.size(), entries_.size());
     for (std::size_t i = 0; i < saved.size(); ++i) {
@@ -220,7 +220,7 @@ TEST_F(CyrillicList, TheResultsButtonShowsStoredNamesDecoded) {
         gridFocused = m->focusWidget() == &best_->list();
         readResults(best_, rows)(m);
     }});
-    QTest::mouseClick(main_->controls().SpeedButton3, Qt::LeftButton);
+    QTest::mouseClick(ui().SpeedButton3, Qt::LeftButton);
     EXPECT_EQ(script.seen(), std::vector<QString>{"TF_Best"});
     EXPECT_TRUE(gridFocused);
     std::vector<Row> expected = kNoRows;
@@ -232,21 +232,18 @@ TEST_F(CyrillicList, TheResultsButtonShowsStoredNamesDecoded) {
 TEST_F(Results, TheGridIsMeasuredInTheDefaultFontAndHeadedNameClicksTime) {
     const QString w15(15, QLatin1Char('w'));
     const QString w5(5, QLatin1Char('w'));
-    const QFontMetrics fm(tk::pixelFont(QStringLiteral("MS Sans Serif"), tk::pointsToPixels(8)));
+    const QFont face = tk::pixelFont(QStringLiteral("MS Sans Serif"), tk::pointsToPixels(8));
     tk::StringGrid& list = best_->list();
     // The grid's own larger font would give other widths.
-    ASSERT_NE(QFontMetrics(list.font()).horizontalAdvance(w15), fm.horizontalAdvance(w15));
+    ASSERT_NE(tk::surfaceTextWidth(list.font(), w15), tk::surfaceTextWidth(face, w15));
 
     auto checkGeometry = [&] {
         EXPECT_EQ(list.colCount(), 3);
         EXPECT_EQ(list.rowCount(), 10);
-        EXPECT_EQ(list.colWidth(0), fm.horizontalAdvance(w15) + 5);
-        EXPECT_EQ(list.colWidth(1), fm.horizontalAdvance(w5) + 5);
-        EXPECT_EQ(list.colWidth(2), fm.horizontalAdvance(w5) + 5);
-        EXPECT_EQ(list.rowHeight(), fm.height() + 5);
-        if (fm.height() == 13) {
-            EXPECT_EQ(list.rowHeight(), 18);
-        }
+        EXPECT_EQ(list.colWidth(0), tk::surfaceTextWidth(face, w15) + 5);
+        EXPECT_EQ(list.colWidth(1), tk::surfaceTextWidth(face, w5) + 5);
+        EXPECT_EQ(list.colWidth(2), tk::surfaceTextWidth(face, w5) + 5);
+        EXPECT_EQ(list.rowHeight(), 18);
         EXPECT_EQ(rowOf(*best_, 0), (Row{"Name", "Clicks", "Time"}));
     };
     checkGeometry();
@@ -257,7 +254,7 @@ TEST_F(Results, TheGridIsMeasuredInTheDefaultFontAndHeadedNameClicksTime) {
         checkGeometry();
         QTest::keyClick(keyTarget(m), Qt::Key_Return);
     }});
-    QTest::mouseClick(main_->controls().SpeedButton3, Qt::LeftButton);
+    QTest::mouseClick(ui().SpeedButton3, Qt::LeftButton);
     EXPECT_EQ(script.seen(), std::vector<QString>{"TF_Best"});
 }
 

@@ -7,6 +7,7 @@
 
 #include "modalscript.h"
 #include "toolkit/flatbutton.h"
+#include "toolkit/frame.h"
 #include "toolkit/label.h"
 #include "windowstest.h"
 
@@ -27,18 +28,18 @@ using About = WindowsTest;
 
 TEST_F(About, TheLogoAndTheAddressStartAMailAndTheWindowStaysOpen) {
     MailCatcher catcher;
-    const Ui::TAbout& ui = about_->controls();
+    const Ui::TAbout& about = WindowProbe::ui(*about_);
     const QString prefix = QStringLiteral("E-Mail: ");
-    ASSERT_TRUE(ui.Label4->text().startsWith(prefix));
-    const QUrl mail(QStringLiteral("mailto:") + ui.Label4->text().mid(prefix.size()));
+    ASSERT_TRUE(about.Label4->text().startsWith(prefix));
+    const QUrl mail(QStringLiteral("mailto:") + about.Label4->text().mid(prefix.size()));
 
     struct Target {
         QWidget* control;
         bool mails;
     };
     const std::vector<Target> targets = {
-        {ui.ProgramIcon, true}, {ui.Label4, true},  {ui.ProductName, false},
-        {ui.Version, false},    {ui.Label2, false}, {ui.Panel1, false},
+        {about.ProgramIcon, true}, {about.Label4, true},  {about.ProductName, false},
+        {about.Version, false},    {about.Label2, false}, {about.Panel1, false},
     };
     bool stayedOpen = true;
     ModalScript script({[&](QWidget* m) {
@@ -52,7 +53,7 @@ TEST_F(About, TheLogoAndTheAddressStartAMailAndTheWindowStaysOpen) {
         }
         QTest::keyClick(keyTarget(m), Qt::Key_Return);
     }});
-    QTest::mouseClick(main_->controls().SpeedButton2, Qt::LeftButton);
+    QTest::mouseClick(ui().SpeedButton2, Qt::LeftButton);
     EXPECT_EQ(script.seen(), std::vector<QString>{"TAbout"});
     EXPECT_FALSE(script.timedOut());
     EXPECT_TRUE(stayedOpen);
@@ -61,20 +62,84 @@ TEST_F(About, TheLogoAndTheAddressStartAMailAndTheWindowStaysOpen) {
 }
 
 TEST_F(About, TheSecondaryWindowsCopyTheFramesOfTheMainWindowAndTheTickOfTheResults) {
-    const QImage tick = best_->controls().Close_B->glyph().toImage();
+    const QImage tick = WindowProbe::ui(*best_).Close_B->glyph().toImage();
     ASSERT_FALSE(tick.isNull());
-    EXPECT_EQ(about_->controls().Close_B->glyph().toImage(), tick);
-    EXPECT_EQ(nameEntry_->controls().Close_B->glyph().toImage(), tick);
-    const char* frames[] = {"i_u", "i_l", "i_r", "i_d"};
-    for (QWidget* window : {static_cast<QWidget*>(best_), static_cast<QWidget*>(about_),
-                            static_cast<QWidget*>(nameEntry_)}) {
-        for (const char* name : frames) {
-            const auto* own = main_->findChild<tk::Picture*>(QLatin1String(name));
-            const auto* copy = window->findChild<tk::Picture*>(QLatin1String(name));
-            ASSERT_TRUE(own && copy) << name;
-            ASSERT_FALSE(own->picture().isNull()) << name;
-            EXPECT_EQ(copy->picture().toImage(), own->picture().toImage())
-                << window->metaObject()->className() << ' ' << name;
+    EXPECT_EQ(WindowProbe::ui(*about_).Close_B->glyph().toImage(), tick);
+    EXPECT_EQ(WindowProbe::ui(*nameEntry_).Close_B->glyph().toImage(), tick);
+    const tk::Frame own = main_->frame();
+    const tk::Frame copies[] = {tk::frameOf(WindowProbe::ui(*best_)),
+                                tk::frameOf(WindowProbe::ui(*about_)),
+                                tk::frameOf(WindowProbe::ui(*nameEntry_))};
+    const char* windows[] = {"TF_Best", "TAbout", "TForm3"};
+    for (std::size_t i = 0; i < std::size(copies); ++i) {
+        SCOPED_TRACE(windows[i]);
+        const tk::Frame& copy = copies[i];
+        const std::pair<const tk::Picture*, const tk::Picture*> pairs[] = {
+            {own.i_u, copy.i_u}, {own.i_l, copy.i_l}, {own.i_r, copy.i_r}, {own.i_d, copy.i_d}};
+        for (const auto& [from, to] : pairs) {
+            ASSERT_FALSE(from->picture().isNull()) << from->objectName().toStdString();
+            EXPECT_EQ(to->picture().toImage(), from->picture().toImage())
+                << to->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(About, EveryWindowLaysItsFrameAlongItsEdges) {
+    struct Layout {
+        const char* window;
+        tk::Frame frame;
+        QWidget* inside;
+        QSize size;
+        QRect u, l, r, d, in;
+    };
+    const Ui::Tmain& m = ui();
+    const Layout layouts[] = {
+        {"main",
+         main_->frame(),
+         m.Image3,
+         {236, 273},
+         {0, 0, 236, 25},
+         {0, 58, 18, 200},
+         {218, 58, 18, 200},
+         {0, 258, 236, 15},
+         {0, 25, 236, 33}},
+        {"results",
+         tk::frameOf(WindowProbe::ui(*best_)),
+         WindowProbe::ui(*best_).list,
+         {260, 233},
+         {0, 0, 260, 25},
+         {0, 25, 18, 193},
+         {242, 25, 18, 193},
+         {0, 218, 260, 15},
+         {18, 25, 224, 193}},
+        {"About",
+         tk::frameOf(WindowProbe::ui(*about_)),
+         WindowProbe::ui(*about_).Panel1,
+         {298, 219},
+         {0, 0, 298, 25},
+         {0, 25, 18, 179},
+         {280, 25, 18, 179},
+         {0, 204, 298, 15},
+         {18, 25, 262, 179}},
+        {"name entry",
+         tk::frameOf(WindowProbe::ui(*nameEntry_)),
+         nullptr,
+         {222, 61},
+         {0, 0, 222, 25},
+         {0, 25, 18, 21},
+         {204, 25, 18, 21},
+         {0, 46, 222, 15},
+         {}},
+    };
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.window);
+        EXPECT_EQ(l.frame.i_u->window()->size(), l.size);
+        EXPECT_EQ(l.frame.i_u->geometry(), l.u);
+        EXPECT_EQ(l.frame.i_l->geometry(), l.l);
+        EXPECT_EQ(l.frame.i_r->geometry(), l.r);
+        EXPECT_EQ(l.frame.i_d->geometry(), l.d);
+        if (l.inside) {
+            EXPECT_EQ(l.inside->geometry(), l.in);
         }
     }
 }
@@ -95,15 +160,16 @@ void PrintTo(const Secondary& s, std::ostream* os) {
 class SecondaryWindow : public WindowsTest, public testing::WithParamInterface<Secondary> {
 protected:
     void open() {
-        const Ui::Tmain& ui = main_->controls();
-        QTest::mouseClick(GetParam().which == Which::Results ? ui.SpeedButton3 : ui.SpeedButton2,
+        QTest::mouseClick(GetParam().which == Which::Results ? ui().SpeedButton3
+                                                             : ui().SpeedButton2,
                           Qt::LeftButton);
     }
     tk::Window* window() const {
         return GetParam().which == Which::Results ? static_cast<tk::Window*>(best_) : about_;
     }
     tk::FlatButton* tick() const {
-        return window()->findChild<tk::FlatButton*>(QStringLiteral("Close_B"));
+        return GetParam().which == Which::Results ? WindowProbe::ui(*best_).Close_B
+                                                  : WindowProbe::ui(*about_).Close_B;
     }
 };
 
@@ -128,18 +194,25 @@ TEST_P(SecondaryWindow, EscapeLeavesItOpenWhileEnterAndTheTickCloseIt) {
 
 TEST_P(SecondaryWindow, TheSecondsGoOnWhileItIsOpen) {
     click(movableTile());
-    ASSERT_TRUE(main_->Timer1().enabled());
+    ASSERT_TRUE(timer_->enabled());
+    timer_->advance(1500);
     QString atOpen, atClose;
+    bool runningWhileOpen = false;
     ModalScript script({[&](QWidget* m) {
         atOpen = sk();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return sk().toInt() >= atOpen.toInt() + 2; }, 6000));
+        runningWhileOpen = timer_->enabled();
+        timer_->advance(2000);
         atClose = sk();
         QTest::keyClick(keyTarget(m), Qt::Key_Return);
     }});
     open();
     EXPECT_EQ(script.seen(), std::vector<QString>{GetParam().className});
-    EXPECT_GE(atClose.toInt(), atOpen.toInt() + 2);
-    EXPECT_TRUE(main_->Timer1().enabled());
+    EXPECT_TRUE(runningWhileOpen);
+    EXPECT_EQ(atOpen, QStringLiteral("1"));
+    EXPECT_EQ(atClose, QStringLiteral("3"));
+    EXPECT_TRUE(timer_->enabled());
+    timer_->advance(500);
+    EXPECT_EQ(sk(), QStringLiteral("4")) << "opening the window restarted the period";
 }
 
 TEST_P(SecondaryWindow, DragsByItsStripLeftOfTheTickOnlyAndReopensWhereLeft) {

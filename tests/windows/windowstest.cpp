@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QTest>
 #include <algorithm>
+#include <memory>
 
 #include "toolkit/application.h"
 
@@ -66,9 +67,39 @@ void WindowsTest::TearDown() {
     delete main_; // it owns the other three
 }
 
+void SteppedTimer::setEnabled(bool on) {
+    if (on && !enabled_)
+        intoPeriod_ = 0;
+    enabled_ = on;
+}
+
+void SteppedTimer::advance(int ms) {
+    while (ms > 0 && enabled_) {
+        const int step = std::min(ms, kPeriodMs - intoPeriod_);
+        intoPeriod_ += step;
+        ms -= step;
+        if (intoPeriod_ == kPeriodMs) {
+            intoPeriod_ = 0;
+            if (onTimer)
+                onTimer();
+        }
+    }
+}
+
 void WindowsTest::start() {
     auto* app = tk::Application::instance();
-    main_ = app->createWindow<Tmain>(listFile_);
+    auto timer = std::make_unique<SteppedTimer>();
+    timer_ = timer.get();
+    main_ = app->createWindow<Tmain>(
+        listFile_,
+        [this] {
+            // Called while the window is being created, before main_ is set.
+            const auto* creating =
+                static_cast<const Tmain*>(tk::Application::instance()->mainWindow());
+            seedsTaken_.push_back(creating ? WindowProbe::table(*creating).BestCount : -1);
+            return kSeed;
+        },
+        std::move(timer), loader_);
     best_ = app->createWindow<TF_Best>(*main_);
     about_ = app->createWindow<TAbout>(*main_, *best_);
     nameEntry_ = app->createWindow<TForm3>(*main_, *best_);
@@ -105,7 +136,7 @@ QByteArray WindowsTest::records(const std::vector<game::TBestRec>& entries) {
 
 void WindowsTest::setBoard(const BoardValues& values) {
     for (game::position p = 1; p <= game::kCells; ++p)
-        main_->game().board().setValue(p, values[static_cast<std::size_t>(p - 1)]);
+        game().board().setValue(p, values[static_cast<std::size_t>(p - 1)]);
     for (game::position p = 1; p <= game::kCells; ++p)
         main_->paintCell(p);
 }
@@ -113,7 +144,7 @@ void WindowsTest::setBoard(const BoardValues& values) {
 BoardValues WindowsTest::board() const {
     BoardValues values{};
     for (game::position p = 1; p <= game::kCells; ++p)
-        values[static_cast<std::size_t>(p - 1)] = main_->game().board().value(p);
+        values[static_cast<std::size_t>(p - 1)] = game().board().value(p);
     return values;
 }
 
@@ -130,19 +161,19 @@ game::position WindowsTest::movableTile() const {
 }
 
 void WindowsTest::click(game::position p) {
-    QTest::mouseClick(main_->cell(p), Qt::LeftButton);
+    QTest::mouseClick(cellAt(p), Qt::LeftButton);
 }
 
 QString WindowsTest::klik() const {
-    return main_->controls().klik->text();
+    return ui().klik->text();
 }
 
 QString WindowsTest::sk() const {
-    return main_->controls().sk->text();
+    return ui().sk->text();
 }
 
 const tk::Picture& WindowsTest::holder(Face f) const {
-    const Ui::Tmain& ui = main_->controls();
+    const Ui::Tmain& ui = WindowProbe::ui(*main_);
     switch (f) {
     case Face::Tile:
         return *ui.Ie1;
@@ -157,7 +188,7 @@ const tk::Picture& WindowsTest::holder(Face f) const {
 }
 
 testing::AssertionResult WindowsTest::showsFace(game::position p, Face f) const {
-    const QImage shown = rgb(main_->cell(p)->picture());
+    const QImage shown = rgb(cellAt(p)->picture());
     const QImage face = rgb(holder(f).picture());
     if (shown.size() != face.size())
         return testing::AssertionFailure() << "cell " << p << " is not the size of its face";
@@ -173,7 +204,7 @@ testing::AssertionResult WindowsTest::showsFace(game::position p, Face f) const 
 }
 
 testing::AssertionResult WindowsTest::showsNumber(game::position p, Face f) const {
-    const QImage shown = rgb(main_->cell(p)->picture());
+    const QImage shown = rgb(cellAt(p)->picture());
     const QImage face = rgb(holder(f).picture());
     int left = face.width(), right = -1, top = face.height(), bottom = -1;
     bool black = false;
@@ -207,7 +238,7 @@ testing::AssertionResult WindowsTest::showsNumber(game::position p, Face f) cons
 }
 
 testing::AssertionResult WindowsTest::showsBareFace(game::position p, Face f) const {
-    if (rgb(main_->cell(p)->picture()) != rgb(holder(f).picture()))
+    if (rgb(cellAt(p)->picture()) != rgb(holder(f).picture()))
         return testing::AssertionFailure()
                << "cell " << p << " is not the bare " << faceName(f) << " face";
     return testing::AssertionSuccess();

@@ -17,6 +17,35 @@
 #include "game/resultsfile.h"
 #include "inter/inter.h"
 #include "simpl/simpl.h"
+#include "toolkit/timer.h"
+
+// What the tests read and set inside the windows.
+struct WindowProbe {
+    static Ui::Tmain& ui(const Tmain& w) { return const_cast<Tmain&>(w).ui; }
+    static Ui::TF_Best& ui(const TF_Best& w) { return const_cast<TF_Best&>(w).ui; }
+    static Ui::TAbout& ui(const TAbout& w) { return const_cast<TAbout&>(w).ui; }
+    static Ui::TForm3& ui(const TForm3& w) { return const_cast<TForm3&>(w).ui; }
+    static game::Game& game(const Tmain& w) { return const_cast<Tmain&>(w).game_; }
+    static tk::Picture* cell(const Tmain& w, game::position p) { return w.cell(p); }
+    static QString& enteredName(const Tmain& w) { return const_cast<Tmain&>(w).EnteredName; }
+    static const game::BestTable& table(const Tmain& w) { return w.best_; }
+};
+
+// A timer whose time passes only when a test says so, with the real one's rules: enabling a
+// disabled timer starts a fresh period, enabling an enabled one changes nothing.
+class SteppedTimer : public tk::Ticker {
+public:
+    static constexpr int kPeriodMs = 1000;
+
+    void setEnabled(bool on) override;
+    bool enabled() const override { return enabled_; }
+    // Lets `ms` pass: one tick at the end of every full period while the timer stays enabled.
+    void advance(int ms);
+
+private:
+    bool enabled_ = false;
+    int intoPeriod_ = 0;
+};
 
 enum class Face { Tile, Home, Empty, Pressed };
 
@@ -31,6 +60,9 @@ protected:
     virtual void prepare() {}
     // Builds the windows in the program's order and shows the main window.
     void start();
+
+    // The seed that the main window takes at its creation.
+    static constexpr std::uint32_t kSeed = 20240613;
 
     std::filesystem::path listFile() const { return listFile_; }
     void setListFile(std::filesystem::path file) { listFile_ = std::move(file); }
@@ -50,6 +82,9 @@ protected:
     void click(game::position p);
     QString klik() const;
     QString sk() const;
+    Ui::Tmain& ui() const { return WindowProbe::ui(*main_); }
+    game::Game& game() const { return WindowProbe::game(*main_); }
+    tk::Picture* cellAt(game::position p) const { return WindowProbe::cell(*main_, p); }
 
     // The cell shows face f beside the number (bands left and right of where digits go).
     testing::AssertionResult showsFace(game::position p, Face f) const;
@@ -64,6 +99,11 @@ protected:
     TF_Best* best_ = nullptr;
     TAbout* about_ = nullptr;
     TForm3* nameEntry_ = nullptr;
+    SteppedTimer* timer_ = nullptr; // owned by the main window
+    // Calls of the seed source, each with the table's length at that moment.
+    std::vector<int> seedsTaken_;
+    // How the main window loads its table; prepare() may replace it.
+    Tmain::TableLoader loader_ = game::loadBestTable;
 
 private:
     QTemporaryDir dir_;

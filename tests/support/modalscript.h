@@ -1,6 +1,7 @@
 #pragma once
 // Answers the modal windows a test opens, in the order they show, from inside their own event
-// loops; anything still modal after the watchdog's time is closed so that a test never hangs.
+// loops. Anything still modal after the watchdog's time is closed, and the run aborts if that
+// does not end the loop: a test never hangs.
 
 #include <QPointer>
 #include <QString>
@@ -15,7 +16,7 @@ public:
 
     // Each step runs once, on the next modal window that shows, and should close it; a modal
     // window beyond the steps is closed at once. A newer script ends the one before it.
-    explicit ModalScript(std::vector<Step> steps = {}, int watchdogMs = 10000);
+    explicit ModalScript(std::vector<Step> steps = {}, int watchdogMs = 5000);
     ~ModalScript();
     ModalScript(const ModalScript&) = delete;
     ModalScript& operator=(const ModalScript&) = delete;
@@ -24,7 +25,7 @@ public:
     const std::vector<QString>& seen() const { return seen_; }
     bool timedOut() const { return timedOut_; }
 
-    // A message box is rejected, any other window closed.
+    // A dialog is rejected, any other window closed.
     static void close(QWidget* modal);
 
 private:
@@ -41,6 +42,7 @@ private:
     bool timedOut_ = false;
     QTimer poll_;
     QTimer watchdog_;
+    QTimer stuck_;
 };
 
 // Keys typed at a modal window go to its focused control, or to the window when none has focus.

@@ -26,6 +26,14 @@ ModalScript::ModalScript(std::vector<Step> steps, int watchdogMs) : steps_(std::
                 break;
             close(modal);
         }
+        stuck_.start();
+    });
+    // Still modal a second after everything modal was closed: the loop will never end.
+    stuck_.setSingleShot(true);
+    stuck_.setInterval(1000);
+    QObject::connect(&stuck_, &QTimer::timeout, [] {
+        if (QApplication::activeModalWidget())
+            qFatal("a modal loop went on after its window was closed");
     });
     poll_.start();
     watchdog_.start();
@@ -39,6 +47,7 @@ ModalScript::~ModalScript() {
 void ModalScript::stop() {
     poll_.stop();
     watchdog_.stop();
+    stuck_.stop();
 }
 
 void ModalScript::poll() {
