@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,15 +160,18 @@ bool deniedHere(int errnum) {
     return errnum == EACCES || errnum == EPERM;
 }
 
-// The new content, complete and synced, before it takes the file's name. Linked under its
-// staging name only at the end: a save killed before that leaves nothing, one killed after it
-// leaves a whole table under that name, which the next save removes.
+// The new content, complete and synced, before it takes the file's name. An unnamed file is
+// linked under the staging name only at the end: a save killed before that leaves nothing. What a
+// killed save does leave under that name, the next save removes.
 class Staged {
 public:
     Staged(const Place& place, detail::Staging staging)
         : folder_(place.folder.get()), name_(stagingName(place.name)) {
         if (staging == detail::Staging::Unnamed) {
             fd_ = Fd(::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+            if (fd_.valid()) {
+                ::flock(fd_.get(), LOCK_EX);
+            }
             // File systems without unnamed files refuse in one of these ways.
             if (fd_.valid() || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) {
                 return;
@@ -179,7 +183,7 @@ public:
     Staged(const Staged&) = delete;
     Staged& operator=(const Staged&) = delete;
     ~Staged() {
-        fd_.reset();
+        // While still locked: the name cannot be another save's yet.
         if (linked_) {
             ::unlinkat(folder_, name_.c_str(), 0);
         }
@@ -187,16 +191,22 @@ public:
     bool valid() const { return fd_.valid(); }
     int fd() const { return fd_.get(); }
 
-    // Gives the staged content the file's name; false with errno.
+    // Gives the staged content the file's name; false with errno. ENOENT: another save took
+    // the staging name between its making and the rename; the content is lost with it.
     bool replace(const std::string& target) {
         if (!named_ && !link()) {
             return false;
         }
-        if (named_ && !stillOurs()) {
-            errno = EBUSY;
+        // Another save may have taken the name over: never rename its unfinished file.
+        if (named_ && !sameFile(fd_.get())) {
+            linked_ = false; // the name is another save's now
+            errno = ENOENT;
             return false;
         }
         if (::renameat(folder_, name_.c_str(), folder_, target.c_str()) != 0) {
+            if (errno == ENOENT) {
+                linked_ = false;
+            }
             return false;
         }
         linked_ = false;
@@ -206,23 +216,24 @@ public:
 private:
     void openNamed() {
         // O_EXCL with 0666: the umask applies as to any new file (mkstemp would force 0600).
-        // A name left by an interrupted save is removed and taken.
-        for (int attempt = 0; attempt < 3; ++attempt) {
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
             fd_ = Fd(::openat(folder_, name_.c_str(),
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
             if (fd_.valid()) {
+                ::flock(fd_.get(), LOCK_EX);
                 linked_ = true;
                 return;
             }
-            if (errno != EEXIST || ::unlinkat(folder_, name_.c_str(), 0) != 0) {
+            if (errno != EEXIST || !clearName()) {
                 return;
             }
         }
+        errno = EBUSY;
     }
 
     bool link() {
         const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
-        for (int attempt = 0; attempt < 3; ++attempt) {
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
             int rc = ::linkat(AT_FDCWD, self.c_str(), folder_, name_.c_str(), AT_SYMLINK_FOLLOW);
             if (rc != 0 && errno == ENOENT) {
                 // No /proc: the direct form, which needs privilege.
@@ -232,22 +243,44 @@ private:
                 linked_ = true;
                 return true;
             }
-            if (errno != EEXIST || ::unlinkat(folder_, name_.c_str(), 0) != 0) {
+            if (errno != EEXIST || !clearName()) {
                 return false;
             }
         }
+        errno = EBUSY;
         return false;
     }
 
-    // Another instance saving at the same moment may have taken over the name; never rename its
-    // unfinished file.
-    bool stillOurs() const {
+    // The staging name is taken. Each save holds a lock on its staged file, which dies with the
+    // save: an unlocked file there is the leftover of an interrupted save and is removed; a locked
+    // one is another save's, and is waited for a moment. True when worth another try.
+    bool clearName() const {
+        const Fd other(
+            ::openat(folder_, name_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!other.valid()) {
+            return errno == ENOENT;
+        }
+        if (::flock(other.get(), LOCK_EX | LOCK_NB) != 0) {
+            ::usleep(1000);
+            return errno == EWOULDBLOCK;
+        }
+        // Only if the name still means the file found unlocked.
+        if (!sameFile(other.get())) {
+            return true;
+        }
+        return ::unlinkat(folder_, name_.c_str(), 0) == 0 || errno == ENOENT;
+    }
+
+    bool sameFile(int fd) const {
         struct stat mine {};
         struct stat there {};
-        return ::fstat(fd_.get(), &mine) == 0 &&
+        return ::fstat(fd, &mine) == 0 &&
                ::fstatat(folder_, name_.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
                mine.st_dev == there.st_dev && mine.st_ino == there.st_ino;
     }
+
+    // Up to about two seconds of waiting for another save.
+    static constexpr int kAttempts = 2000;
 
     int folder_;
     std::string name_;
@@ -256,7 +289,7 @@ private:
     bool linked_ = false;
 };
 
-enum class Outcome { Done, CannotKeep };
+enum class Outcome { Done, CannotKeep, LostTheRace };
 
 // A save has two ways. Replacing the file by a renamed new one keeps the old content whole until
 // the new one is complete, but makes a new file: it cannot keep hard links, an owner or group the
@@ -296,6 +329,9 @@ Outcome replaceByRename(const Place& place, const std::vector<unsigned char>& by
     if (!staged.replace(place.name)) {
         if (old && deniedHere(errno)) {
             return Outcome::CannotKeep;
+        }
+        if (errno == ENOENT) {
+            return Outcome::LostTheRace;
         }
         fail(errno, FileStep::Save);
     }
@@ -376,8 +412,16 @@ void detail::saveBestTable(const BestTable& table, const std::filesystem::path& 
         writeInPlace(existing.get(), bytes);
         return;
     }
-    if (replaceByRename(place, bytes, old ? &*old : nullptr, staging) == Outcome::Done) {
+    // Another instance saving at the same moment can take the staging name: stage again.
+    Outcome outcome = Outcome::LostTheRace;
+    for (int attempt = 0; attempt < 20 && outcome == Outcome::LostTheRace; ++attempt) {
+        outcome = replaceByRename(place, bytes, old ? &*old : nullptr, staging);
+    }
+    if (outcome == Outcome::Done) {
         return;
+    }
+    if (outcome == Outcome::LostTheRace) {
+        fail(EBUSY, FileStep::Save);
     }
     if (!regular) {
         fail(EACCES, FileStep::Save);

@@ -1001,5 +1001,37 @@ TEST_F(ResultsFileTest, KilledSavesLoseNoTable) {
     EXPECT_EQ(litter, 0);
 }
 
+TEST_F(ResultsFileTest, TwoInstancesSavingAtOnceBothSucceed) {
+    // Nothing is locked: each save must still end whole, and the last one wins.
+    const BestTable tables[2] = {tableOf(entries(9)), tableOf(entries(4))};
+    for (const auto staging : {detail::Staging::Unnamed, detail::Staging::Named}) {
+        SCOPED_TRACE(staging == detail::Staging::Unnamed ? "unnamed staging" : "named staging");
+        pid_t children[2];
+        for (int who = 0; who < 2; ++who) {
+            children[who] = ::fork();
+            ASSERT_GE(children[who], 0);
+            if (children[who] == 0) {
+                int failures = 0;
+                for (int i = 0; i < 1500; ++i) {
+                    const std::string error =
+                        errorOf([&] { detail::saveBestTable(tables[who], file_, staging); });
+                    if (!error.empty() && failures++ == 0) {
+                        std::fprintf(stderr, "save %d of instance %d: %s\n", i, who, error.c_str());
+                    }
+                }
+                ::_exit(failures > 0 ? 1 : 0);
+            }
+        }
+        for (const pid_t pid : children) {
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+        }
+        const Bytes now = readFile(file_);
+        EXPECT_TRUE(now == records(9) || now == records(4));
+        EXPECT_EQ(names(dir_), "list.dat");
+    }
+}
+
 } // namespace
 } // namespace game
