@@ -70,9 +70,7 @@ TEST_F(Results, AWinnerIsAskedTheNameWhichTheTableShowsAndCloseSavesInWindows125
                             answerName(QStringLiteral("Вася"))(m);
                         },
                         readResults(best_, rows)});
-    setTwoMovesFromSolved();
-    click(15);
-    click(16);
+    winInTwoMoves();
     EXPECT_EQ(script.seen(), (std::vector<QString>{"TForm3", "TF_Best"}));
     EXPECT_FALSE(script.timedOut());
     EXPECT_EQ(offered, QString());
@@ -95,9 +93,7 @@ TEST_F(Results, AWinnerIsAskedTheNameWhichTheTableShowsAndCloseSavesInWindows125
 
 TEST_F(Results, TheDialogOffersTheLastNameToTheNextWinnerAndTheTickConfirmsIt) {
     ModalScript first({answerName(QStringLiteral("Ann"))});
-    setTwoMovesFromSolved();
-    click(15);
-    click(16);
+    winInTwoMoves();
     ASSERT_EQ(first.seen(), (std::vector<QString>{"TForm3", "TF_Best"}));
 
     QTest::mouseClick(ui().SpeedButton1, Qt::LeftButton);
@@ -108,9 +104,7 @@ TEST_F(Results, TheDialogOffersTheLastNameToTheNextWinnerAndTheTickConfirmsIt) {
                             QTest::mouseClick(WindowProbe::ui(*nameEntry_).Close_B, Qt::LeftButton);
                         },
                         readResults(best_, rows)});
-    setTwoMovesFromSolved();
-    click(15);
-    click(16);
+    winInTwoMoves();
     EXPECT_EQ(second.seen(), (std::vector<QString>{"TForm3", "TF_Best"}));
     EXPECT_EQ(offered, QStringLiteral("Ann"));
     std::vector<Row> expected = kNoRows;
@@ -140,9 +134,7 @@ TEST_P(NameAnswer, SetsTheNameOnlyWhenConfirmed) {
                             GetParam().answer(*nameEntry_);
                         },
                         readResults(best_, rows)});
-    setTwoMovesFromSolved();
-    click(15);
-    click(16);
+    winInTwoMoves();
     EXPECT_EQ(script.seen(), (std::vector<QString>{"TForm3", "TF_Best"}));
     EXPECT_FALSE(script.timedOut()) << "the answer did not close the dialog";
     EXPECT_EQ(WindowProbe::enteredName(*main_), GetParam().recorded);
@@ -189,9 +181,7 @@ protected:
 TEST_F(FullTable, AResultThatDoesNotEnterShowsTheTableWithoutAskingAName) {
     std::vector<Row> rows;
     ModalScript script({readResults(best_, rows)});
-    setTwoMovesFromSolved();
-    click(15);
-    click(16);
+    winInTwoMoves();
     EXPECT_EQ(script.seen(), std::vector<QString>{"TF_Best"});
     std::vector<Row> expected;
     for (const game::TBestRec& e : entries_)
