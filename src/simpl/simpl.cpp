@@ -37,11 +37,11 @@ Tmain::Tmain(std::filesystem::path listFile, SeedSource seed, std::unique_ptr<tk
     : listFile_(std::move(listFile)), seed_(std::move(seed)), load_(std::move(load)),
       timer_(std::move(timer)) {
     ui.setupUi(this);
-    tk::alignEdges({{ui.i_u, tk::Edge::Top},
-                    {ui.Image3, tk::Edge::Top},
-                    {ui.i_d, tk::Edge::Bottom},
-                    {ui.i_l, tk::Edge::Left},
-                    {ui.i_r, tk::Edge::Right}});
+    tk::alignEdges({{ui.i_u, tk::Side::Top},
+                    {ui.Image3, tk::Side::Top},
+                    {ui.i_d, tk::Side::Bottom},
+                    {ui.i_l, tk::Side::Left},
+                    {ui.i_r, tk::Side::Right}});
     if (listFile_.empty())
         listFile_ = std::filesystem::path(tk::Application::exeDir().toStdString()) / "list.dat";
     timer_->onTimer = [this] { Timer1Timer(); };
