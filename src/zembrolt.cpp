@@ -10,12 +10,14 @@
 #include "game/random.h"
 #include "inter/inter.h"
 #include "simpl/simpl.h"
+#include "toolkit/accessible.h"
 #include "toolkit/application.h"
 #include "toolkit/timer.h"
 
 int main(int argc, char** argv) {
     tk::Application::prepare();
     tk::Application app(argc, argv, QStringLiteral("Tamlo 2.4"));
+    tk::installAccessibility();
     app.setWindowIcon(QIcon(QStringLiteral(":/res/pictures/icon.png")));
 
     auto* main = app.createWindow<Tmain>(std::filesystem::path{}, game::seedFromClock,

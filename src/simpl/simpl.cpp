@@ -1,11 +1,13 @@
 #include "simpl/simpl.h"
 
+#include <QKeyEvent>
 #include <exception>
 #include <optional>
 
 #include "abot/abot.h"
 #include "best/best.h"
 #include "inter/inter.h"
+#include "toolkit/accessible.h"
 #include "toolkit/align.h"
 #include "toolkit/application.h"
 #include "toolkit/frame.h"
@@ -30,6 +32,21 @@ void drawNumber(tk::Picture& cell, std::int32_t number) {
                    text);
 }
 
+std::optional<game::Direction> arrowDirection(int key) {
+    switch (key) {
+    case Qt::Key_Left:
+        return game::Direction::Left;
+    case Qt::Key_Right:
+        return game::Direction::Right;
+    case Qt::Key_Up:
+        return game::Direction::Up;
+    case Qt::Key_Down:
+        return game::Direction::Down;
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 Tmain::Tmain(std::filesystem::path listFile, SeedSource seed, std::unique_ptr<tk::Ticker> timer,
@@ -37,6 +54,8 @@ Tmain::Tmain(std::filesystem::path listFile, SeedSource seed, std::unique_ptr<tk
     : listFile_(std::move(listFile)), seed_(std::move(seed)), load_(std::move(load)),
       timer_(std::move(timer)) {
     ui.setupUi(this);
+    ui.klik->setAccessibleName(QStringLiteral("Clicks"));
+    ui.sk->setAccessibleName(QStringLiteral("Seconds"));
     tk::alignEdges({{ui.i_u, tk::Side::Top},
                     {ui.Image3, tk::Side::Top},
                     {ui.i_d, tk::Side::Bottom},
@@ -99,6 +118,8 @@ void Tmain::paintCell(game::position p) {
     const std::int32_t v = game_.board().value(p);
     const tk::Picture* face = v == 0 ? ui.Ie3 : v == p ? ui.Ie2 : ui.Ie1;
     showFace(cell(p), face, v);
+    cell(p)->setAccessibleName(v == 0 ? QStringLiteral("empty") : QString::number(v));
+    cell(p)->setAccessibleDescription(v == p ? QStringLiteral("at home") : QString());
 }
 
 void Tmain::followTimer() {
@@ -108,6 +129,8 @@ void Tmain::followTimer() {
 void Tmain::showCounters() {
     ui.klik->setText(QString::number(game_.Clicks()));
     ui.sk->setText(QString::number(game_.Seconds()));
+    tk::announceTextChange(*ui.klik);
+    tk::announceTextChange(*ui.sk);
 }
 
 void Tmain::ie2click(game::position p) {
@@ -115,7 +138,7 @@ void Tmain::ie2click(game::position p) {
     if (outcome.move) {
         paintCell(outcome.move->to);
         paintCell(outcome.move->from);
-        ui.klik->setText(QString::number(game_.Clicks()));
+        showCounters();
     }
     followTimer();
     if (!outcome.solved)
@@ -141,7 +164,7 @@ void Tmain::Ie2MouseUp(game::position p, Qt::MouseButton) {
 
 void Tmain::Timer1Timer() {
     if (game_.tick())
-        ui.sk->setText(QString::number(game_.Seconds()));
+        showCounters();
 }
 
 void Tmain::N4Click() {
@@ -178,6 +201,17 @@ void Tmain::ShowBestList() {
         list.setCell(2, i, QString::number(e.time));
     }
     best->showModal();
+}
+
+void Tmain::keyPressEvent(QKeyEvent* event) {
+    const std::optional<game::Direction> d = arrowDirection(event->key());
+    if (!d || (event->modifiers() & ~Qt::KeypadModifier)) {
+        tk::Window::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (const std::optional<game::position> tile = game_.board().tileSliding(*d))
+        tk::guarded([&] { ie2click(*tile); });
 }
 
 bool Tmain::HitTestCaptionStrip(QPoint screen) const {

@@ -52,6 +52,8 @@ public:
 
 protected:
     bool HitTestCaptionStrip(QPoint screen) const override;
+    // The arrow keys slide the tile beside the empty cell into it, as a click on that tile.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend struct WindowProbe;

@@ -1,9 +1,10 @@
 #include "toolkit/flatbutton.h"
 
 #include <QBitmap>
-#include <QIcon>
+#include <QPainter>
 
 #include "toolkit/application.h"
+#include "toolkit/edge.h"
 #include "toolkit/picture.h"
 
 namespace tk {
@@ -19,11 +20,9 @@ QPixmap transparentGround(const QPixmap& glyph) {
     return shown;
 }
 
-FlatButton::FlatButton(QWidget* parent) : QToolButton(parent) {
-    setAutoRaise(true);
+FlatButton::FlatButton(QWidget* parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::NoFocus);
-    setToolButtonStyle(Qt::ToolButtonIconOnly);
-    connect(this, &QToolButton::clicked, this, [this] {
+    connect(this, &QAbstractButton::clicked, this, [this] {
         if (onClick)
             guarded(onClick);
     });
@@ -37,9 +36,33 @@ void FlatButton::setSource(const QString& path) {
 void FlatButton::setGlyph(const QPixmap& glyph) {
     glyph_ = glyph.copy();
     glyph_.setDevicePixelRatio(glyph.devicePixelRatio());
-    QPixmap shown = transparentGround(glyph_);
-    setIcon(QIcon(shown));
-    setIconSize(shown.deviceIndependentSize().toSize());
+    shown_ = transparentGround(glyph_);
+    update();
+}
+
+void FlatButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QSize glyphSize = shown_.deviceIndependentSize().toSize();
+    // At whole logical pixels the glyph's own pixels reach the screen, unresampled.
+    QPoint at((width() - glyphSize.width() + 1) / 2, (height() - glyphSize.height() + 1) / 2);
+    if (isDown())
+        at += QPoint(1, 1);
+    p.drawPixmap(at, shown_);
+    // Over the glyph, which reaches the right and bottom rows of a button one pixel larger.
+    if (isDown())
+        drawEdge(p, rect(), Edge::Sunken);
+    else if (underMouse())
+        drawEdge(p, rect(), Edge::Raised);
+}
+
+void FlatButton::enterEvent(QEnterEvent* event) {
+    QAbstractButton::enterEvent(event);
+    update();
+}
+
+void FlatButton::leaveEvent(QEvent* event) {
+    QAbstractButton::leaveEvent(event);
+    update();
 }
 
 } // namespace tk

@@ -1,14 +1,15 @@
 #pragma once
 // A flat image button: its glyph's lower-left pixel colour is drawn transparent, its hint is a
-// tool-tip, and it clicks on a release over it.
+// tool-tip, and it clicks on a release over it. At rest only the glyph shows; under the pointer a
+// raised edge, while held down a sunken one.
 
+#include <QAbstractButton>
 #include <QPixmap>
-#include <QToolButton>
 #include <functional>
 
 namespace tk {
 
-class FlatButton : public QToolButton {
+class FlatButton : public QAbstractButton {
     Q_OBJECT
     Q_PROPERTY(QString source READ source WRITE setSource)
 public:
@@ -22,8 +23,14 @@ public:
 
     std::function<void()> onClick;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
 private:
     QPixmap glyph_;
+    QPixmap shown_;
     QString source_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
-// The layouts name Windows faces; this maps them to faces a Linux desktop has.
+// The layouts name Windows faces; this maps them to faces a Linux desktop has, and measures text
+// in them as the layouts' drawing surfaces did.
 
 #include <QFont>
 #include <QString>
@@ -10,5 +11,11 @@ void installFontSubstitutes();
 // Points at 96 dots per inch, the unit the layouts were drawn in.
 int pointsToPixels(qreal points);
 QFont pixelFont(const QString& family, int pixels, bool bold = false);
+
+// The layouts were measured in bitmap faces: every character a whole number of pixels wide, no
+// kerning, and a line as tall as the face's full line spacing. A stand-in face measured this way
+// gives the layouts' sizes ("MS Sans Serif" at 11 px: "w" 8 px, a line 13 px).
+int surfaceTextWidth(const QFont& font, const QString& text);
+int surfaceLineHeight(const QFont& font);
 
 } // namespace tk

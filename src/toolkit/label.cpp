@@ -1,8 +1,10 @@
 #include "toolkit/label.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 
 #include "toolkit/application.h"
+#include "toolkit/edge.h"
 
 namespace tk {
 
@@ -40,8 +42,17 @@ StaticText::StaticText(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(1);
+    // No indent: the caption runs right up to the border.
+    setIndent(0);
+    setMargin(0);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setAutoFillBackground(true);
+}
+
+void StaticText::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    QPainter p(this);
+    drawEdge(p, rect(), Edge::Sunken);
 }
 
 } // namespace tk

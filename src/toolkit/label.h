@@ -1,6 +1,7 @@
 #pragma once
 // Text controls: a label that can be clicked and sizes itself to its text, and a static text
-// with a sunken border and a right-aligned caption. Both show plain text, never markup.
+// with a sunken border and a right-aligned caption that ends at the border. Both show plain
+// text, never markup.
 
 #include <QLabel>
 #include <functional>
@@ -31,6 +32,9 @@ class StaticText : public QLabel {
     Q_OBJECT
 public:
     explicit StaticText(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 } // namespace tk

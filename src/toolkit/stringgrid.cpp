@@ -62,12 +62,12 @@ void StringGrid::setCell(int col, int row, const QString& text) {
 }
 
 int StringGrid::canvasTextWidth(const QString& text) const {
-    return QFontMetrics(painted_ ? font() : canvasFont_).horizontalAdvance(text);
+    return surfaceTextWidth(painted_ ? font() : canvasFont_, text);
 }
 
 int StringGrid::canvasTextHeight(const QString& text) const {
     (void)text; // the line height, whatever the letters
-    return QFontMetrics(painted_ ? font() : canvasFont_).height();
+    return surfaceLineHeight(painted_ ? font() : canvasFont_);
 }
 
 QSize StringGrid::contentSize() const {

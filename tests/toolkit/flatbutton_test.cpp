@@ -26,41 +26,19 @@ QImage glyphImage() {
     return image;
 }
 
-TEST(FlatButton, GroundColourIsTransparentInWhatShows) {
+// What it shows is drawn from the glyph (see drawing_test.cpp); what it hands on is the glyph as
+// stored, ground and all, and no later drawing on the source reaches it.
+TEST(FlatButton, KeepsItsOwnCopyOfTheGlyphAsStored) {
     tk::FlatButton button;
     const QImage glyph = glyphImage();
-    button.setGlyph(QPixmap::fromImage(glyph));
+    QPixmap source = QPixmap::fromImage(glyph);
+    button.setGlyph(source);
+    QPainter(&source).fillRect(source.rect(), Qt::green);
 
     EXPECT_EQ(button.glyph().toImage().convertToFormat(QImage::Format_RGB32), glyph);
-    ASSERT_EQ(button.iconSize(), glyph.size());
-
-    const QImage shown =
-        button.icon().pixmap(button.iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
-    ASSERT_EQ(shown.size(), glyph.size());
-    int transparent = 0;
-    for (int y = 0; y < glyph.height(); ++y) {
-        for (int x = 0; x < glyph.width(); ++x) {
-            SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
-            const QColor g = glyph.pixelColor(x, y);
-            const QColor s = shown.pixelColor(x, y);
-            if (g == kGround) {
-                EXPECT_EQ(s.alpha(), 0);
-                ++transparent;
-            } else {
-                EXPECT_EQ(s.alpha(), 255);
-                EXPECT_EQ(s.rgb(), g.rgb());
-            }
-        }
-    }
-    EXPECT_GT(transparent, 0);
-
-    // Painted on screen, the ground lets the button's own background through.
-    button.resize(30, 30);
-    const QImage painted = button.grab().toImage();
-    for (int y = 0; y < painted.height(); ++y) {
-        for (int x = 0; x < painted.width(); ++x)
-            ASSERT_NE(painted.pixelColor(x, y).rgb(), kGround.rgb()) << x << "," << y;
-    }
+    tk::FlatButton other;
+    other.setGlyph(button.glyph());
+    EXPECT_EQ(other.glyph().toImage().convertToFormat(QImage::Format_RGB32), glyph);
 }
 
 struct Press {

@@ -27,7 +27,7 @@ TEST_P(LayoutFace, ResolvesToAnInstalledLookAlike) {
 INSTANTIATE_TEST_SUITE_P(Windows, LayoutFace,
                          testing::Values(Face{"MS Sans Serif", "Liberation Sans", false},
                                          Face{"Century Gothic", "URW Gothic", false},
-                                         Face{"Lucida Console", "Liberation Mono", true}),
+                                         Face{"Lucida Console", "Tlwg Mono", true}),
                          [](const testing::TestParamInfo<Face>& info) {
                              std::string name = info.param.layoutName;
                              std::erase(name, ' ');

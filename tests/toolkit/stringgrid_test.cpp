@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QFontMetrics>
 #include <QTest>
 #include <vector>
 
@@ -27,16 +26,16 @@ TEST_F(StringGridTest, MeasuresInTheDefaultFaceUntilItFirstPaints) {
     const QString text = QStringLiteral("Wide Words 15");
     const QFont own = tk::pixelFont(QStringLiteral("DejaVu Sans Mono"), 30, true);
     grid->setFont(own);
-    const QFontMetrics defaultFace(tk::pixelFont(QStringLiteral("MS Sans Serif"), 11));
-    const QFontMetrics ownFace(own);
-    ASSERT_NE(defaultFace.horizontalAdvance(text), ownFace.horizontalAdvance(text));
+    const QFont defaultFace = tk::pixelFont(QStringLiteral("MS Sans Serif"), 11);
+    ASSERT_NE(tk::surfaceTextWidth(defaultFace, text), tk::surfaceTextWidth(own, text));
+    ASSERT_NE(tk::surfaceLineHeight(defaultFace), tk::surfaceLineHeight(own));
 
-    EXPECT_EQ(grid->canvasTextWidth(text), defaultFace.horizontalAdvance(text));
-    EXPECT_EQ(grid->canvasTextHeight(text), defaultFace.height());
+    EXPECT_EQ(grid->canvasTextWidth(text), tk::surfaceTextWidth(defaultFace, text));
+    EXPECT_EQ(grid->canvasTextHeight(text), tk::surfaceLineHeight(defaultFace));
     window.show();
     grid->grab();
-    EXPECT_EQ(grid->canvasTextWidth(text), ownFace.horizontalAdvance(text));
-    EXPECT_EQ(grid->canvasTextHeight(text), ownFace.height());
+    EXPECT_EQ(grid->canvasTextWidth(text), tk::surfaceTextWidth(own, text));
+    EXPECT_EQ(grid->canvasTextHeight(text), tk::surfaceLineHeight(own));
 }
 
 TEST_F(StringGridTest, CellsKeepTheirTextsAcrossResizes) {

@@ -1,6 +1,5 @@
 // A won game through the name dialog into the results window, and the results window's grid.
 
-#include <QFontMetrics>
 #include <QTest>
 #include <functional>
 
@@ -223,21 +222,18 @@ TEST_F(CyrillicList, TheResultsButtonShowsStoredNamesDecoded) {
 TEST_F(Results, TheGridIsMeasuredInTheDefaultFontAndHeadedNameClicksTime) {
     const QString w15(15, QLatin1Char('w'));
     const QString w5(5, QLatin1Char('w'));
-    const QFontMetrics fm(tk::pixelFont(QStringLiteral("MS Sans Serif"), tk::pointsToPixels(8)));
+    const QFont face = tk::pixelFont(QStringLiteral("MS Sans Serif"), tk::pointsToPixels(8));
     tk::StringGrid& list = best_->list();
     // The grid's own larger font would give other widths.
-    ASSERT_NE(QFontMetrics(list.font()).horizontalAdvance(w15), fm.horizontalAdvance(w15));
+    ASSERT_NE(tk::surfaceTextWidth(list.font(), w15), tk::surfaceTextWidth(face, w15));
 
     auto checkGeometry = [&] {
         EXPECT_EQ(list.colCount(), 3);
         EXPECT_EQ(list.rowCount(), 10);
-        EXPECT_EQ(list.colWidth(0), fm.horizontalAdvance(w15) + 5);
-        EXPECT_EQ(list.colWidth(1), fm.horizontalAdvance(w5) + 5);
-        EXPECT_EQ(list.colWidth(2), fm.horizontalAdvance(w5) + 5);
-        EXPECT_EQ(list.rowHeight(), fm.height() + 5);
-        if (fm.height() == 13) {
-            EXPECT_EQ(list.rowHeight(), 18);
-        }
+        EXPECT_EQ(list.colWidth(0), tk::surfaceTextWidth(face, w15) + 5);
+        EXPECT_EQ(list.colWidth(1), tk::surfaceTextWidth(face, w5) + 5);
+        EXPECT_EQ(list.colWidth(2), tk::surfaceTextWidth(face, w5) + 5);
+        EXPECT_EQ(list.rowHeight(), 18);
         EXPECT_EQ(rowOf(*best_, 0), (Row{"Name", "Clicks", "Time"}));
     };
     checkGeometry();

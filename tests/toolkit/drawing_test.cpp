@@ -1,0 +1,238 @@
+// What the toolkit's controls put on screen, pixel by pixel. This binary runs once at scale 1 and
+// once at scale 2 (QT_SCALE_FACTOR), so every check is in device pixels of the current scale.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QScrollBar>
+#include <QTest>
+#include <QWindow>
+#include <string>
+
+#include "toolkit/flatbutton.h"
+#include "toolkit/fonts.h"
+#include "toolkit/label.h"
+#include "toolkit/stringgrid.h"
+#include "toolkit/window.h"
+
+namespace {
+
+const QColor kNavy(0, 0, 128);
+const QColor kSilver(192, 192, 192);
+const QColor kHighlight(255, 255, 255);
+const QColor kShadow(128, 128, 128);
+
+int scale() {
+    return qRound(qApp->devicePixelRatio());
+}
+
+std::string rgb(QRgb c) {
+    return QStringLiteral("(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c)).toStdString();
+}
+
+// The device pixels of a child as its window shows them.
+QImage shotOf(QWidget& window, const QWidget& child) {
+    const QImage all = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int s = scale();
+    const QRect r = child.geometry();
+    return all.copy(r.x() * s, r.y() * s, r.width() * s, r.height() * s);
+}
+
+// Every pixel of the row or column `at` (device pixels, one logical pixel deep), corners left out.
+void expectLine(const QImage& shot, Qt::Orientation along, int at, const QColor& colour,
+                const char* what) {
+    const int s = scale();
+    const int length = along == Qt::Horizontal ? shot.width() : shot.height();
+    for (int i = s; i < length - s; ++i) {
+        for (int d = 0; d < s; ++d) {
+            const QPoint p = along == Qt::Horizontal ? QPoint(i, at + d) : QPoint(at + d, i);
+            ASSERT_EQ(rgb(shot.pixel(p)), rgb(colour.rgb()))
+                << what << " at " << p.x() << "," << p.y();
+        }
+    }
+}
+
+// Raised: light above and left, dark below and right; sunken the other way round.
+void expectEdge(const QImage& shot, const QColor& topLeft, const QColor& bottomRight) {
+    const int s = scale();
+    expectLine(shot, Qt::Horizontal, 0, topLeft, "top");
+    expectLine(shot, Qt::Vertical, 0, topLeft, "left");
+    expectLine(shot, Qt::Horizontal, shot.height() - s, bottomRight, "bottom");
+    expectLine(shot, Qt::Vertical, shot.width() - s, bottomRight, "right");
+}
+
+// Navy, as every window of the program is.
+void navyWindow(tk::Window& window, QSize size) {
+    window.resize(size);
+    window.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, kNavy);
+    window.setPalette(palette);
+}
+
+// An 18 x 18 glyph drawn for the current scale: a silver ground (its lower-left pixel) with a
+// pattern of colours that no resampling leaves in place.
+QPixmap patternGlyph() {
+    const int s = scale();
+    QImage image(18 * s, 18 * s, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const bool ground = x < s || y >= image.height() - s || (x + y) % 7 == 0;
+            image.setPixelColor(x, y,
+                                ground ? kSilver : QColor(40 + x * 5, 200 - y * 5, (x * y) % 90));
+        }
+    }
+    QPixmap glyph = QPixmap::fromImage(image);
+    glyph.setDevicePixelRatio(s);
+    return glyph;
+}
+
+class FlatButtonLook : public testing::Test {
+protected:
+    void SetUp() override {
+        navyWindow(window, QSize(80, 40));
+        button = new tk::FlatButton(&window);
+        button->setGeometry(20, 10, 19, 19);
+        button->setGlyph(glyph);
+        window.show();
+        handle = window.windowHandle();
+        QTest::mouseMove(handle, QPoint(70, 35)); // well away from the button
+    }
+
+    // The glyph's own pixels with its offset in device pixels; its ground lets the window show.
+    void expectGlyph(const QImage& shot, QPoint offset) const {
+        const QImage own = glyph.toImage().convertToFormat(QImage::Format_RGB32);
+        const int s = scale();
+        for (int y = s; y < shot.height() - s; ++y) {
+            for (int x = s; x < shot.width() - s; ++x) {
+                const QPoint g = QPoint(x, y) - offset;
+                const bool inside = own.rect().contains(g);
+                const QRgb want =
+                    inside && own.pixel(g) != kSilver.rgb() ? own.pixel(g) : kNavy.rgb();
+                ASSERT_EQ(rgb(shot.pixel(x, y)), rgb(want)) << "pixel " << x << "," << y;
+            }
+        }
+    }
+
+    tk::Window window;
+    tk::FlatButton* button = nullptr;
+    QWindow* handle = nullptr;
+    const QPixmap glyph = patternGlyph();
+    const QPoint centre{29, 19};
+};
+
+TEST_F(FlatButtonLook, AtRestShowsOnlyTheGlyphAtItsOwnSize) {
+    const QImage shot = shotOf(window, *button);
+    expectGlyph(shot, QPoint(scale(), scale()));
+    // The edge rows too: nothing but the window's navy and the glyph.
+    for (int x = 0; x < shot.width(); ++x)
+        ASSERT_EQ(rgb(shot.pixel(x, 0)), rgb(kNavy.rgb())) << x;
+}
+
+TEST_F(FlatButtonLook, UnderThePointerARaisedEdgeThatGoesWhenItLeaves) {
+    QTest::mouseMove(handle, centre);
+    ASSERT_TRUE(button->underMouse());
+    const QImage hovered = shotOf(window, *button);
+    expectEdge(hovered, kHighlight, kShadow);
+    expectGlyph(hovered.copy(0, 0, hovered.width() - scale(), hovered.height() - scale()),
+                QPoint(scale(), scale()));
+
+    QTest::mouseMove(handle, QPoint(70, 35));
+    expectGlyph(shotOf(window, *button), QPoint(scale(), scale()));
+}
+
+TEST_F(FlatButtonLook, HeldDownASunkenEdgeAndTheGlyphOnePixelIn) {
+    QTest::mouseMove(handle, centre);
+    QTest::mousePress(handle, Qt::LeftButton, {}, centre);
+    ASSERT_TRUE(button->isDown());
+    const QImage pressed = shotOf(window, *button);
+    expectEdge(pressed, kShadow, kHighlight);
+    expectGlyph(pressed.copy(0, 0, pressed.width() - scale(), pressed.height() - scale()),
+                QPoint(2 * scale(), 2 * scale()));
+
+    // Dragged off while held, it lets go of its look; the release there is no click.
+    int clicks = 0;
+    button->onClick = [&] { ++clicks; };
+    QTest::mouseMove(handle, QPoint(70, 35));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(70, 35));
+    EXPECT_EQ(clicks, 0);
+    expectGlyph(shotOf(window, *button), QPoint(scale(), scale()));
+}
+
+TEST(StaticTextLook, SunkenEdgeInSystemColoursAndCaptionToTheBorder) {
+    tk::Window window;
+    navyWindow(window, QSize(100, 50));
+    auto* text = new tk::StaticText(&window);
+    text->setGeometry(10, 10, 75, 25);
+    // As the layouts give it: red on a near-black ground.
+    text->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0); background-color: rgb(22, 22, 5);"));
+    const QFont font = tk::pixelFont(QStringLiteral("Lucida Console"), 21, true);
+    text->setFont(font);
+    text->setText(QStringLiteral("0"));
+    window.show();
+
+    const QImage shot = shotOf(window, *text);
+    expectEdge(shot, kShadow, kHighlight);
+    const int s = scale();
+    EXPECT_EQ(rgb(shot.pixel(3 * s, 12 * s)), rgb(qRgb(22, 22, 5)));
+
+    int inkRight = -1;
+    for (int y = s; y < shot.height() - s; ++y) {
+        for (int x = s; x < shot.width() - s; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() > 128 && c.green() < 64 && x > inkRight)
+                inkRight = x;
+        }
+    }
+    // The caption's advance ends where the border begins; its ink ends by the glyph's bearing.
+    const QFontMetricsF metrics(font);
+    const qreal bearing = metrics.horizontalAdvance(QLatin1Char('0')) -
+                          metrics.boundingRect(QLatin1Char('0')).right();
+    const qreal expected = (75 - 1 - bearing) * s;
+    EXPECT_NEAR(inkRight, expected, 1.0 * s + 1.0);
+}
+
+// The results window's grid as its layout has it: 224 x 193 with a 2-px border, three columns,
+// ten rows, measured by the rule the window uses before the grid first paints.
+TEST(StringGridLook, TenRowsFillTheFrameAndTheLinesReachTheBottom) {
+    tk::Window window;
+    navyWindow(window, QSize(260, 233));
+    auto* grid = new tk::StringGrid(&window);
+    grid->setGeometry(18, 25, 224, 193);
+    grid->setFont(tk::pixelFont(QStringLiteral("MS Sans Serif"), 13));
+    grid->setCellColor(QColor(248, 247, 214));
+    grid->setColCount(3);
+    grid->setRowCount(10);
+    const int wide = grid->canvasTextWidth(QStringLiteral("wwwwwwwwwwwwwww")) + 5;
+    const int narrow = grid->canvasTextWidth(QStringLiteral("wwwww")) + 5;
+    grid->setColWidth(0, wide);
+    grid->setColWidth(1, narrow);
+    grid->setColWidth(2, narrow);
+    grid->setRowHeight(grid->canvasTextHeight(QStringLiteral("Vexo")) + 5);
+    // The default face stands in with the layout's metrics: a 13-px line, "w" 8 px wide.
+    EXPECT_EQ(grid->rowHeight(), 18);
+    EXPECT_EQ(wide, 125);
+    EXPECT_EQ(narrow, 45);
+    window.show();
+
+    const QImage shot = shotOf(window, *grid);
+    EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+    const int s = scale();
+    const QRgb line = grid->palette().color(QPalette::Dark).rgb();
+    const QRgb cream = qRgb(248, 247, 214);
+    const int border = 2;
+    const int lastRow = (border + 10 * 18 + 9 - 1) * s; // 189 px inside the border
+    ASSERT_EQ(lastRow, (193 - border - 1) * s);
+    const int lastDevice = lastRow + s - 1;
+    for (int x : {wide, wide + 1 + narrow, wide + 1 + narrow + 1 + narrow}) {
+        SCOPED_TRACE(testing::Message() << "line after x = " << x);
+        EXPECT_EQ(rgb(shot.pixel((border + x) * s, lastDevice)), rgb(line));
+        EXPECT_EQ(rgb(shot.pixel((border + x) * s - 1, lastDevice)), rgb(cream));
+    }
+    // Under the header a line; the data rows run on without one.
+    EXPECT_EQ(rgb(shot.pixel((border + 10) * s, (border + 18) * s)), rgb(line));
+    EXPECT_EQ(rgb(shot.pixel((border + 10) * s, (border + 18 + 1 + 18) * s)), rgb(cream));
+}
+
+} // namespace
