@@ -2,6 +2,7 @@
 
 #include <QTest>
 #include <functional>
+#include <optional>
 
 #include "modalscript.h"
 #include "toolkit/fonts.h"
@@ -166,6 +167,33 @@ INSTANTIATE_TEST_SUITE_P(
         Answer{"CutAtFifteen", "abcdefghijklmnopqrst",
                [](TForm3& d) { pressKey(d, Qt::Key_Return); }, "abcdefghijklmno"}),
     [](const testing::TestParamInfo<Answer>& info) { return std::string(info.param.name); });
+
+TEST_F(Results, TheDialogReturnsWhatWasConfirmedAndWritesNoNameItself) {
+    struct Case {
+        const char* name;
+        std::function<void(TForm3&)> answer;
+        std::optional<QString> returned;
+    };
+    const Case cases[] = {
+        {"Enter", [](TForm3& d) { pressKey(d, Qt::Key_Return); }, QStringLiteral("Zed")},
+        {"ClosedOtherwise", [](TForm3& d) { d.close(); }, std::nullopt},
+        // The edit still holds the text, and a later confirmation takes it.
+        {"EnterAgain", [](TForm3& d) { pressKey(d, Qt::Key_Return); }, QStringLiteral("Zed")},
+    };
+    bool typed = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModalScript script({[&](QWidget* m) {
+            if (!typed)
+                typeText(keyTarget(m), QStringLiteral("Zed"));
+            typed = true;
+            c.answer(*nameEntry_);
+        }});
+        EXPECT_EQ(nameEntry_->ask(), c.returned);
+        EXPECT_EQ(script.seen(), std::vector<QString>{"TForm3"});
+        EXPECT_EQ(WindowProbe::enteredName(*main_), QString());
+    }
+}
 
 class FullTable : public WindowsTest {
 protected:
