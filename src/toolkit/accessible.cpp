@@ -16,6 +16,12 @@
 namespace tk {
 namespace {
 
+// Runs a press once the reader's request has had its answer: a press that opens a modal window
+// would otherwise hold the answer, and the reader with it, until that window closes.
+template <class F> void pressLater(QWidget* control, F act) {
+    QMetaObject::invokeMethod(control, std::move(act), Qt::QueuedConnection);
+}
+
 // A picture that reacts to clicks is a button; any other is a graphic.
 class PictureAccessible : public QAccessibleWidget {
 public:
@@ -30,7 +36,10 @@ public:
     }
     void doAction(const QString& action) override {
         if (action == pressAction() && clickable())
-            guarded(picture()->onClick);
+            pressLater(picture(), [p = picture()] {
+                if (p->onClick)
+                    guarded(p->onClick);
+            });
     }
 
 private:
@@ -57,7 +66,7 @@ public:
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& action) override {
         if (action == pressAction() && widget()->isEnabled())
-            static_cast<FlatButton*>(widget())->click();
+            pressLater(widget(), [b = static_cast<FlatButton*>(widget())] { b->click(); });
     }
 };
 
@@ -93,7 +102,10 @@ public:
     }
     void doAction(const QString& action) override {
         if (action == pressAction() && onClick())
-            guarded(*onClick());
+            pressLater(widget(), [label = qobject_cast<Label*>(widget())] {
+                if (label->onClick)
+                    guarded(label->onClick);
+            });
     }
 
     void announce() {

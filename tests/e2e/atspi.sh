@@ -52,8 +52,10 @@ read_cells
 [ "$(cell_name "$tile_at")" = empty ] || fail "cell $tile_at is not named empty after the move"
 is_empty_now "$tile_at" || fail "the screen does not show cell $tile_at empty after the press"
 
-# The results window, opened with a real click on its strip button, read as a table.
-click $((WX + 158)) $((WY + 11))
+# The results window, opened by the reader's press on its strip button, which must answer at
+# once although the window it opens is modal; then read as a table.
+timeout 10 /usr/bin/python3 "$E2E_DIR/atspi.py" "$GAME_PID" button "Best Results!!!" ||
+    fail "pressing Best Results!!! kept the reader waiting"
 wait_window 260 233
 results=$WIN
 read_table() {

@@ -64,10 +64,12 @@ bool canPress(QAccessibleInterface* i) {
            i->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction());
 }
 
+// The press acts once the request has returned, from the event loop.
 void pressOn(QWidget* w) {
     QAccessibleInterface* i = iface(w);
     ASSERT_TRUE(canPress(i)) << w->objectName().toStdString();
     i->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
 
 QString shownText(QWidget* w) {
@@ -259,7 +261,12 @@ TEST_F(StoredNames, TheResultsGridIsATableWithItsHeaderAndShowsNamesLiterally) {
         ink = inkWidthInFirstRow(grid);
         QTest::keyClick(keyTarget(m), Qt::Key_Return);
     }});
-    pressOn(ui().SpeedButton3);
+    // The reader's request returns before the modal window opens: the reader is not held.
+    iface(ui().SpeedButton3)
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(script.seen().empty()) << "the press answered only once the window had closed";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     EXPECT_EQ(script.seen(), std::vector<QString>{"TF_Best"});
     EXPECT_EQ(rows, 9);
     EXPECT_EQ(columns, 3);
