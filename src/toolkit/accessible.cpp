@@ -153,6 +153,39 @@ private:
 
 class GridAccessible;
 
+// Tells a reader which cell is current when the grid takes the focus and whenever the keys or
+// the mouse move it.
+class GridFocusWatcher : public QObject {
+public:
+    explicit GridFocusWatcher(StringGrid* grid) : QObject(grid), grid_(grid) {
+        grid->installEventFilter(this);
+        grid->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            told_ = {-1, -1};
+            [[fallthrough]];
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+            // The grid moves its current cell after this filter has run.
+            QMetaObject::invokeMethod(this, &GridFocusWatcher::tell, Qt::QueuedConnection);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void tell();
+
+    StringGrid* grid_;
+    std::pair<int, int> told_{-1, -1};
+};
+
 // One cell of a string grid; row 0 is the header.
 class GridCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
 public:
@@ -221,7 +254,9 @@ private:
 // table's rows.
 class GridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
-    explicit GridAccessible(StringGrid* grid) : QAccessibleWidget(grid, QAccessible::Table) {}
+    explicit GridAccessible(StringGrid* grid) : QAccessibleWidget(grid, QAccessible::Table) {
+        new GridFocusWatcher(grid);
+    }
     ~GridAccessible() override {
         for (const auto& [at, id] : cells_)
             QAccessible::deleteAccessibleInterface(id);
@@ -303,6 +338,18 @@ private:
 
     mutable std::map<std::pair<int, int>, QAccessible::Id> cells_;
 };
+
+void GridFocusWatcher::tell() {
+    const std::pair<int, int> now{grid_->currentCol(), grid_->currentRow()};
+    if (!grid_->hasFocus() || now == told_)
+        return;
+    auto* table = dynamic_cast<GridAccessible*>(QAccessible::queryAccessibleInterface(grid_));
+    if (!table)
+        return;
+    told_ = now;
+    QAccessibleEvent event(table->cellInterface(now.first, now.second), QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
+}
 
 QRect GridCellAccessible::rect() const {
     if (!isValid())
