@@ -127,9 +127,16 @@ void PrintTo(const Answer& a, std::ostream* os) {
 class NameAnswer : public Results, public testing::WithParamInterface<Answer> {};
 
 TEST_P(NameAnswer, SetsTheNameOnlyWhenConfirmed) {
-    WindowProbe::enteredName(*main_) = QStringLiteral("Old");
+    ModalScript first({answerName(QStringLiteral("Old"))});
+    winInTwoMoves();
+    ASSERT_EQ(first.seen(), (std::vector<QString>{"TForm3", "TF_Best"}));
+    QTest::mouseClick(ui().SpeedButton1, Qt::LeftButton);
+
     std::vector<Row> rows;
     ModalScript script({[&](QWidget* m) {
+                            // The edit still holds "Old": the player clears it first.
+                            QTest::keyClick(keyTarget(m), Qt::Key_A, Qt::ControlModifier);
+                            QTest::keyClick(keyTarget(m), Qt::Key_Backspace);
                             typeText(keyTarget(m), GetParam().typed);
                             GetParam().answer(*nameEntry_);
                         },
@@ -138,8 +145,9 @@ TEST_P(NameAnswer, SetsTheNameOnlyWhenConfirmed) {
     EXPECT_EQ(script.seen(), (std::vector<QString>{"TForm3", "TF_Best"}));
     EXPECT_FALSE(script.timedOut()) << "the answer did not close the dialog";
     EXPECT_EQ(WindowProbe::enteredName(*main_), GetParam().recorded);
-    ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(rows[0], (Row{GetParam().recorded, "2", "0"}));
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (Row{"Old", "2", "0"}));
+    EXPECT_EQ(rows[1], (Row{GetParam().recorded, "2", "0"})) << "an equal result goes after";
 }
 
 void pressKey(TForm3& dialog, Qt::Key key) {

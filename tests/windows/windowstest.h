@@ -28,7 +28,7 @@ struct WindowProbe {
     static game::Game& game(const Tmain& w) { return const_cast<Tmain&>(w).game_; }
     static tk::Picture* cell(const Tmain& w, game::position p) { return w.cell(p); }
     static void paintCell(Tmain& w, game::position p) { w.paintCell(p); }
-    static QString& enteredName(const Tmain& w) { return const_cast<Tmain&>(w).EnteredName; }
+    static const QString& enteredName(const Tmain& w) { return w.EnteredName; }
     static const game::BestTable& table(const Tmain& w) { return w.best_; }
 };
 
