@@ -1,5 +1,6 @@
 // Start-up: the title first, then the four windows in the order in which they copy each other's
-// pictures, then the event loop until the main window closes.
+// pictures, then the event loop until the main window closes. The main window is handed the
+// time-of-day seed and the real seconds timer.
 
 #include <QIcon>
 #include <filesystem>
@@ -10,12 +11,14 @@
 #include "game/random.h"
 #include "inter/inter.h"
 #include "simpl/simpl.h"
+#include "toolkit/accessible.h"
 #include "toolkit/application.h"
 #include "toolkit/timer.h"
 
 int main(int argc, char** argv) {
     tk::Application::prepare();
     tk::Application app(argc, argv, QStringLiteral("Tamlo 2.4"));
+    tk::installAccessibility();
     app.setWindowIcon(QIcon(QStringLiteral(":/res/pictures/icon.png")));
 
     auto* main = app.createWindow<Tmain>(std::filesystem::path{}, game::seedFromClock,

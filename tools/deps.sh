@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fontconfig fonts-dejavu-core fonts-liberation2 fonts-urw-base35 fonts-tlwg-mono-ttf
     xvfb xauth xdotool x11-utils openbox imagemagick libx11-dev
+    qt6-base-private-dev dbus at-spi2-core python3-pyatspi
     clang libclang-rt-14-dev
 )
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "random.h"
 
@@ -25,6 +26,9 @@ constexpr int colOf(position p) {
     return p - (rowOf(p) - 1) * kSide;
 }
 
+// The way a tile slides into the empty cell.
+enum class Direction { Left, Right, Up, Down };
+
 // 0 is the empty cell, 1 to 15 a tile. The picture that shows a cell belongs to the window side,
 // which keeps it by position.
 struct TCell {
@@ -43,6 +47,10 @@ public:
 
     // 1 to 15 in row order with the empty cell last.
     bool solved() const;
+
+    // The tile that would slide into the empty cell going d (for Left, the one right of it), or
+    // none at the board's edge.
+    std::optional<position> tileSliding(Direction d) const;
 
     const std::array<TCell, kCells>& cells() const { return cells_; }
 

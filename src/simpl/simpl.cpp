@@ -1,5 +1,6 @@
 #include "simpl/simpl.h"
 
+#include <QKeyEvent>
 #include <exception>
 #include <optional>
 
@@ -7,6 +8,7 @@
 #include "best/best.h"
 #include "game/resultsfile.h"
 #include "inter/inter.h"
+#include "toolkit/accessible.h"
 #include "toolkit/align.h"
 #include "toolkit/application.h"
 #include "toolkit/frame.h"
@@ -31,6 +33,21 @@ void drawNumber(tk::Picture& cell, std::int32_t number) {
                    text);
 }
 
+std::optional<game::Direction> arrowDirection(int key) {
+    switch (key) {
+    case Qt::Key_Left:
+        return game::Direction::Left;
+    case Qt::Key_Right:
+        return game::Direction::Right;
+    case Qt::Key_Up:
+        return game::Direction::Up;
+    case Qt::Key_Down:
+        return game::Direction::Down;
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 Tmain::Tmain(std::filesystem::path listFile, SeedSource seed, std::unique_ptr<tk::Ticker> timer,
@@ -38,11 +55,13 @@ Tmain::Tmain(std::filesystem::path listFile, SeedSource seed, std::unique_ptr<tk
     : listFile_(std::move(listFile)), seed_(std::move(seed)), load_(std::move(load)),
       timer_(std::move(timer)) {
     ui.setupUi(this);
-    tk::alignEdges({{ui.i_u, tk::Edge::Top},
-                    {ui.Image3, tk::Edge::Top},
-                    {ui.i_d, tk::Edge::Bottom},
-                    {ui.i_l, tk::Edge::Left},
-                    {ui.i_r, tk::Edge::Right}});
+    ui.klik->setAccessibleName(QStringLiteral("Clicks"));
+    ui.sk->setAccessibleName(QStringLiteral("Seconds"));
+    tk::alignEdges({{ui.i_u, tk::Side::Top},
+                    {ui.Image3, tk::Side::Top},
+                    {ui.i_d, tk::Side::Bottom},
+                    {ui.i_l, tk::Side::Left},
+                    {ui.i_r, tk::Side::Right}});
     if (listFile_.empty())
         listFile_ = game::listFileBesideExecutable();
     timer_->onTimer = [this] { Timer1Timer(); };
@@ -100,6 +119,8 @@ void Tmain::paintCell(game::position p) {
     const std::int32_t v = game_.board().value(p);
     const tk::Picture* face = v == 0 ? ui.Ie3 : v == p ? ui.Ie2 : ui.Ie1;
     showFace(cell(p), face, v);
+    cell(p)->setAccessibleName(v == 0 ? QStringLiteral("empty") : QString::number(v));
+    cell(p)->setAccessibleDescription(v == p ? QStringLiteral("at home") : QString());
 }
 
 void Tmain::followTimer() {
@@ -109,6 +130,8 @@ void Tmain::followTimer() {
 void Tmain::showCounters() {
     ui.klik->setText(QString::number(game_.Clicks()));
     ui.sk->setText(QString::number(game_.Seconds()));
+    tk::announceTextChange(*ui.klik);
+    tk::announceTextChange(*ui.sk);
 }
 
 void Tmain::ie2click(game::position p) {
@@ -116,7 +139,7 @@ void Tmain::ie2click(game::position p) {
     if (outcome.move) {
         paintCell(outcome.move->to);
         paintCell(outcome.move->from);
-        ui.klik->setText(QString::number(game_.Clicks()));
+        showCounters();
     }
     followTimer();
     if (!outcome.solved)
@@ -142,7 +165,7 @@ void Tmain::Ie2MouseUp(game::position p, Qt::MouseButton) {
 
 void Tmain::Timer1Timer() {
     if (game_.tick())
-        ui.sk->setText(QString::number(game_.Seconds()));
+        showCounters();
 }
 
 void Tmain::N4Click() {
@@ -179,6 +202,17 @@ void Tmain::ShowBestList() {
         list.setCell(2, i, QString::number(e.time));
     }
     best->showModal();
+}
+
+void Tmain::keyPressEvent(QKeyEvent* event) {
+    const std::optional<game::Direction> d = arrowDirection(event->key());
+    if (!d || (event->modifiers() & ~Qt::KeypadModifier)) {
+        tk::Window::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (const std::optional<game::position> tile = game_.board().tileSliding(*d))
+        tk::guarded([&] { ie2click(*tile); });
 }
 
 bool Tmain::HitTestCaptionStrip(QPoint screen) const {

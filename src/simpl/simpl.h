@@ -47,18 +47,19 @@ public:
     void SpeedButton3Click();
     void ShowBestList();
 
-    // Repaints the cell at p by the face rule: empty, home or tile face, then its number.
-    void paintCell(game::position p);
-
     // The frame pictures that the other windows copy.
     tk::Frame frame() const { return tk::frameOf(ui); }
 
 protected:
     bool HitTestCaptionStrip(QPoint screen) const override;
+    // The arrow keys slide the tile beside the empty cell into it, as a click on that tile.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend struct WindowProbe;
 
+    // Repaints the cell at p by the face rule: empty, home or tile face, then its number.
+    void paintCell(game::position p);
     tk::Picture* cell(game::position p) const { return cells_.at(static_cast<std::size_t>(p - 1)); }
     void createCell(game::position p);
     void showFace(tk::Picture* target, const tk::Picture* face, std::int32_t number);

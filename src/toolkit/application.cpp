@@ -65,13 +65,4 @@ void Application::showError(const QString& message) {
     box.exec();
 }
 
-bool Application::notify(QObject* receiver, QEvent* event) {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const std::exception& e) {
-        showError(QString::fromLocal8Bit(e.what()));
-        return true;
-    }
-}
-
 } // namespace tk

@@ -1,6 +1,6 @@
 #pragma once
 // The application object: title, the windows in their order of creation, the event loop, and the
-// default handler of an error escaping an event handler.
+// default handler of an error that ends an event handler.
 
 #include <QApplication>
 #include <QString>
@@ -42,8 +42,6 @@ public:
     // The box's text: the message plus "." when its last character sorts after ".".
     static QString errorText(const QString& message);
 
-    bool notify(QObject* receiver, QEvent* event) override;
-
 private:
     void adopt(Window* w);
 
@@ -51,12 +49,15 @@ private:
     std::vector<Window*> windows_;
 };
 
-// Runs an event handler; an exception it throws goes to the default handler.
+// Runs an event handler; an exception it throws goes to the default handler. The toolkit calls
+// every handler through this, so that no exception ever unwinds through Qt.
 template <class F> void guarded(F&& handler) {
     try {
         handler();
     } catch (const std::exception& e) {
         Application::instance()->showError(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        Application::instance()->showError(QStringLiteral("Unknown error"));
     }
 }
 

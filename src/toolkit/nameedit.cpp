@@ -1,7 +1,10 @@
 #include "toolkit/nameedit.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QValidator>
+#include <algorithm>
 
 #include "toolkit/text.h"
 #include "toolkit/window.h"
@@ -9,16 +12,31 @@
 namespace tk {
 namespace {
 
+// No control characters either: a name is one line.
+bool storable(const QString& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return isAnsi(c) && c.unicode() >= 0x20; });
+}
+
+void refuse(const NameEdit& edit) {
+    if (edit.beep)
+        edit.beep();
+}
+
+// Every change to the text passes here, typed, pasted or dropped; a refused one leaves the text
+// as it was, whole.
 class AnsiValidator : public QValidator {
 public:
-    using QValidator::QValidator;
+    explicit AnsiValidator(NameEdit* edit) : QValidator(edit), edit_(edit) {}
     State validate(QString& input, int&) const override {
-        for (QChar c : input) {
-            if (!isAnsi(c) || c.unicode() < 0x20)
-                return Invalid;
-        }
-        return Acceptable;
+        if (storable(input))
+            return Acceptable;
+        refuse(*edit_);
+        return Invalid;
     }
+
+private:
+    NameEdit* edit_;
 };
 
 } // namespace
@@ -31,6 +49,12 @@ NameEdit::NameEdit(QWidget* parent) : QLineEdit(parent) {
 void NameEdit::keyPressEvent(QKeyEvent* event) {
     if (handlerKeptKey(onKeyPress, event))
         return;
+    // Checked whole, before the edit cuts it to what fits.
+    if (event->matches(QKeySequence::Paste) && !storable(QGuiApplication::clipboard()->text())) {
+        event->accept();
+        refuse(*this);
+        return;
+    }
     QLineEdit::keyPressEvent(event);
 }
 

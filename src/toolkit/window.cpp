@@ -1,5 +1,6 @@
 #include "toolkit/window.h"
 
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -15,7 +16,17 @@
 namespace tk {
 
 Window::Window(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWindowHint) {
-    qApp->installEventFilter(this);
+    // The drag strip watches this window and its controls, which the layout adds after this.
+    installEventFilter(this);
+}
+
+void Window::watch(QObject* control) {
+    auto* widget = qobject_cast<QWidget*>(control);
+    if (!widget || widget->isWindow())
+        return; // another window's strip is its own
+    widget->installEventFilter(this);
+    for (QObject* child : widget->children())
+        watch(child);
 }
 
 int typedChar(const QKeyEvent* event) {
@@ -114,6 +125,10 @@ void Window::closeEvent(QCloseEvent* event) {
 
 bool Window::eventFilter(QObject* watched, QEvent* event) {
     QEvent::Type type = event->type();
+    if (type == QEvent::ChildAdded) {
+        watch(static_cast<QChildEvent*>(event)->child());
+        return false;
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
         type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return false;
@@ -142,7 +157,8 @@ bool Window::eventFilter(QObject* watched, QEvent* event) {
     }
     if (type == QEvent::MouseMove && mouse->buttons() != Qt::NoButton)
         return !(mouse->buttons() & ~stripButtons_);
-    const bool inStrip = HitTestCaptionStrip(screen);
+    bool inStrip = false;
+    guarded([&] { inStrip = HitTestCaptionStrip(screen); });
     if (type != QEvent::MouseMove)
         stripButtons_.setFlag(mouse->button(), inStrip);
     if (!inStrip)

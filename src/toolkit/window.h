@@ -45,6 +45,8 @@ protected:
 
 private:
     void placeFirstTime();
+    // Filters a control and all inside it for the drag strip.
+    void watch(QObject* control);
 
     QEventLoop* modalLoop_ = nullptr;
     bool placed_ = false;

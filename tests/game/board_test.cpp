@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game/board.h"
+#include "game/play.h"
 
 namespace game {
 namespace {
@@ -127,6 +128,71 @@ TEST(BoardTest, SolvedOnlyWithOneToFifteenInOrderAndTheEmptyCellLast) {
             board.setValue(p, c.values[p - 1]);
         }
         EXPECT_EQ(board.solved(), c.solved) << c.label;
+    }
+}
+
+// A board with the empty cell at `empty` and the tiles 1 to 15 over the other cells.
+Board emptyAt(position empty) {
+    Board board;
+    int tile = 1;
+    for (position p = 1; p <= kCells; ++p) {
+        board.setValue(p, p == empty ? 0 : tile++);
+    }
+    return board;
+}
+
+TEST(BoardTest, TileSlidingIsTheNeighbourOppositeTheDirectionAndNoneAtTheEdge) {
+    struct Case {
+        position empty;
+        Direction d;
+        std::optional<position> tile;
+    };
+    using D = Direction;
+    const std::vector<Case> cases = {
+        // In the middle every direction has a tile.
+        {6, D::Left, 7},
+        {6, D::Right, 5},
+        {6, D::Up, 10},
+        {6, D::Down, 2},
+        // Top-left corner: nothing comes from the left or from above.
+        {1, D::Left, 2},
+        {1, D::Right, std::nullopt},
+        {1, D::Up, 5},
+        {1, D::Down, std::nullopt},
+        // Bottom-right corner: the other two.
+        {16, D::Left, std::nullopt},
+        {16, D::Right, 15},
+        {16, D::Up, std::nullopt},
+        {16, D::Down, 12},
+        // Rows do not wrap: the end of one row is not beside the start of the next.
+        {4, D::Left, std::nullopt},
+        {5, D::Right, std::nullopt},
+        {8, D::Up, 12},
+        {13, D::Down, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "empty at " << c.empty << ", direction " << static_cast<int>(c.d));
+        const Board board = emptyAt(c.empty);
+        EXPECT_EQ(board.tileSliding(c.d), c.tile);
+        if (!c.tile)
+            continue;
+        // The rule of play agrees: a click there moves that tile into the empty cell.
+        Game game;
+        game.board() = board;
+        const ClickOutcome outcome = game.click(*c.tile);
+        ASSERT_TRUE(outcome.move);
+        EXPECT_EQ(outcome.move->to, c.empty);
+    }
+}
+
+TEST(BoardTest, NoTileSlidesOnABoardWithoutAnEmptyCell) {
+    Board board;
+    for (position p = 1; p <= kCells; ++p) {
+        board.setValue(p, p);
+    }
+    for (Direction d : {Direction::Left, Direction::Right, Direction::Up, Direction::Down}) {
+        EXPECT_EQ(board.tileSliding(d), std::nullopt) << static_cast<int>(d);
     }
 }
 

@@ -7,7 +7,12 @@
 
 #include "modalscript.h"
 #include "toolkit/application.h"
+#include "toolkit/flatbutton.h"
+#include "toolkit/label.h"
+#include "toolkit/nameedit.h"
 #include "toolkit/picture.h"
+#include "toolkit/stringgrid.h"
+#include "toolkit/timer.h"
 #include "toolkit/window.h"
 
 namespace {
@@ -75,50 +80,128 @@ TEST(ShowError, ShowsAPlainTextStopBoxCaptionedWithTheTitle) {
     EXPECT_EQ(seen.format, Qt::PlainText);
 }
 
-// A widget of plain Qt whose handler throws: only the application's notify can catch it.
-class ThrowingWidget : public QWidget {
-protected:
-    void mousePressEvent(QMouseEvent*) override { throw std::runtime_error("Board lost"); }
+// Each place where the toolkit calls a handler, with a handler that throws, and the input that
+// reaches it.
+struct HandlerSite {
+    const char* name;
+    std::function<void(tk::Window& window)> run;
+    friend void PrintTo(const HandlerSite& s, std::ostream* os) { *os << s.name; }
 };
 
-TEST(HandlerError, GuardedHandlerShowsTheBoxAndTheGestureGoesOn) {
-    tk::Window window;
-    window.resize(100, 100);
-    auto* tile = new tk::Picture(&window);
-    tile->setGeometry(10, 10, 40, 40);
-    QStringList events;
-    tile->onMouseDown = [&](Qt::MouseButton) { events << "down"; };
-    tile->onClick = [&] {
-        events << "click";
-        throw std::runtime_error("Tile jammed");
-    };
-    tile->onMouseUp = [&](Qt::MouseButton) { events << "up"; };
-    window.show();
-
-    BoxSeen seen;
-    ModalScript driver({readBox(seen)});
-    QTest::mouseClick(tile, Qt::LeftButton);
-    ASSERT_TRUE(!driver.seen().empty()) << "no error box";
-    EXPECT_EQ(seen.text, QStringLiteral("Tile jammed."));
-    EXPECT_EQ(events, (QStringList{"down", "click", "up"}));
-
-    // The program goes on: the next click is delivered as usual (its box closes the same way).
-    ModalScript second({readBox(seen)});
-    QTest::mouseClick(tile, Qt::LeftButton);
-    EXPECT_EQ(events, (QStringList{"down", "click", "up", "down", "click", "up"}));
+[[noreturn]] void jam() {
+    throw std::runtime_error("Jammed");
 }
 
-TEST(HandlerError, ExceptionFromAPlainHandlerReachesTheBox) {
-    ThrowingWidget widget;
-    widget.resize(50, 50);
-    widget.show();
+class ThrowingKeys : public tk::Window {
+protected:
+    void FormKeyPress(int&) override { jam(); }
+};
+
+class ThrowingStrip : public tk::Window {
+protected:
+    bool HitTestCaptionStrip(QPoint) const override { jam(); }
+};
+
+class ThrowingCreation : public tk::Window {
+public:
+    void FormCreate() override { jam(); }
+};
+
+template <class W> W* made(tk::Window& window) {
+    auto* w = new W(&window);
+    w->resize(60, 30);
+    w->show();
+    return w;
+}
+
+class HandlerError : public testing::TestWithParam<HandlerSite> {};
+
+TEST_P(HandlerError, ShowsTheBoxWhereTheToolkitCallsItAndTheProgramGoesOn) {
+    tk::Window window;
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     BoxSeen seen;
-    ModalScript driver({readBox(seen)});
-    QTest::mousePress(&widget, Qt::LeftButton);
-    QTest::mouseRelease(&widget, Qt::LeftButton);
-    ASSERT_TRUE(!driver.seen().empty()) << "no error box";
-    EXPECT_EQ(seen.text, QStringLiteral("Board lost."));
-    EXPECT_TRUE(widget.isVisible());
+    ModalScript script({readBox(seen)});
+    GetParam().run(window);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !script.seen().empty(); }, 2000)) << "no error box";
+    EXPECT_EQ(script.seen(), std::vector<QString>{"QMessageBox"});
+    EXPECT_EQ(seen.text, QStringLiteral("Jammed."));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(script.timedOut());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sites, HandlerError,
+    testing::Values(
+        HandlerSite{"PictureDown",
+                    [](tk::Window& w) {
+                        made<tk::Picture>(w)->onMouseDown = [](Qt::MouseButton) { jam(); };
+                        QTest::mousePress(w.childAt(5, 5), Qt::LeftButton);
+                    }},
+        HandlerSite{"PictureUp",
+                    [](tk::Window& w) {
+                        made<tk::Picture>(w)->onMouseUp = [](Qt::MouseButton) { jam(); };
+                        QTest::mouseClick(w.childAt(5, 5), Qt::RightButton);
+                    }},
+        HandlerSite{"FlatButtonClick",
+                    [](tk::Window& w) {
+                        made<tk::FlatButton>(w)->onClick = [] { jam(); };
+                        QTest::mouseClick(w.childAt(5, 5), Qt::LeftButton);
+                    }},
+        HandlerSite{"LabelClick",
+                    [](tk::Window& w) {
+                        made<tk::Label>(w)->onClick = [] { jam(); };
+                        QTest::mouseClick(w.childAt(5, 5), Qt::LeftButton);
+                    }},
+        HandlerSite{"NameEditKey",
+                    [](tk::Window& w) {
+                        made<tk::NameEdit>(w)->onKeyPress = [](int&) { jam(); };
+                        QTest::keyClick(w.childAt(5, 5), Qt::Key_A);
+                    }},
+        HandlerSite{"StringGridKey",
+                    [](tk::Window& w) {
+                        made<tk::StringGrid>(w)->onKeyPress = [](int&) { jam(); };
+                        QTest::keyClick(w.childAt(5, 5), Qt::Key_Return);
+                    }},
+        HandlerSite{"WindowKey",
+                    [](tk::Window& w) {
+                        auto* keys = new ThrowingKeys;
+                        keys->setParent(&w, keys->windowFlags());
+                        keys->show();
+                        QTest::keyClick(keys, Qt::Key_Return);
+                    }},
+        HandlerSite{"CaptionStrip",
+                    [](tk::Window& w) {
+                        auto* strip = new ThrowingStrip;
+                        strip->setParent(&w, strip->windowFlags());
+                        strip->resize(100, 50);
+                        strip->show();
+                        QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(10, 10));
+                        QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(10, 10));
+                    }},
+        HandlerSite{"Created",
+                    [](tk::Window&) {
+                        // Owned by the test's window would make it the main window; delete it.
+                        delete tk::Application::instance()->createWindow<ThrowingCreation>();
+                    }},
+        HandlerSite{"TimerTick",
+                    [](tk::Window& w) {
+                        auto* timer = new tk::Timer(&w, 0);
+                        timer->onTimer = [timer] {
+                            timer->setEnabled(false);
+                            jam();
+                        };
+                        timer->setEnabled(true);
+                    }}),
+    [](const testing::TestParamInfo<HandlerSite>& info) { return info.param.name; });
+
+TEST(Guarded, AnExceptionOfNoStandardTypeStillEndsInTheBox) {
+    BoxSeen seen;
+    ModalScript script({readBox(seen)});
+    tk::guarded([] { throw 42; });
+    EXPECT_EQ(script.seen(), std::vector<QString>{"QMessageBox"});
+    EXPECT_EQ(seen.text, QStringLiteral("Unknown error."));
 }
 
 } // namespace

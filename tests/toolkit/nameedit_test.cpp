@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 #include <vector>
 
@@ -19,16 +21,24 @@ protected:
         window.resize(200, 60);
         edit = new tk::NameEdit(&window);
         edit->setGeometry(10, 10, 150, 20);
+        edit->beep = [this] { ++beeps; };
         window.show();
         edit->setFocus();
     }
+    // Through the clipboard and the keyboard, as a player pastes.
+    void paste(const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    }
     tk::Window window;
     tk::NameEdit* edit = nullptr;
+    int beeps = 0;
 };
 
 TEST_F(NameEditTest, KeepsFifteenOfTwentyTypedCharacters) {
     QTest::keyClicks(edit, "abcdefghijklmnopqrst");
     EXPECT_EQ(edit->text(), "abcdefghijklmno");
+    EXPECT_EQ(beeps, 0) << "a full edit takes no more, silently";
 }
 
 struct Typed {
@@ -40,10 +50,11 @@ struct Typed {
 
 class NameEditChar : public NameEditTest, public testing::WithParamInterface<Typed> {};
 
-TEST_P(NameEditChar, TakesOnlyWhatWindows1251Stores) {
+TEST_P(NameEditChar, TakesOnlyWhatWindows1251StoresAndBeepsAtTheRest) {
     QTest::keyClicks(edit, "Ab");
     type(edit, GetParam().text);
     EXPECT_EQ(edit->text(), GetParam().accepted ? "Ab" + GetParam().text : QString("Ab"));
+    EXPECT_EQ(beeps, GetParam().accepted ? 0 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Characters, NameEditChar,
@@ -59,6 +70,53 @@ INSTANTIATE_TEST_SUITE_P(Characters, NameEditChar,
                                          Typed{"Replacement", QString(QChar(0xFFFD)), false},
                                          Typed{"LatinAccent", QString::fromUtf8("é"), false}),
                          [](const testing::TestParamInfo<Typed>& info) { return info.param.name; });
+
+TEST_F(NameEditTest, AnUnstorableLetterIsRefusedWithABeepAndTypingGoesOn) {
+    for (const QString& letter : QString::fromUtf8("Müller").split(QString(), Qt::SkipEmptyParts))
+        type(edit, letter);
+    EXPECT_EQ(edit->text(), "Mller");
+    EXPECT_EQ(beeps, 1);
+}
+
+struct Pasted {
+    const char* name;
+    QString before; // typed first
+    QString pasted;
+    QString after;
+    int beeps;
+    friend void PrintTo(const Pasted& c, std::ostream* os) { *os << c.name; }
+};
+
+class NameEditPaste : public NameEditTest, public testing::WithParamInterface<Pasted> {};
+
+TEST_P(NameEditPaste, TakesAStorableTextUpToFifteenAndRefusesAnyOtherWhole) {
+    type(edit, GetParam().before);
+    paste(GetParam().pasted);
+    EXPECT_EQ(edit->text(), GetParam().after);
+    EXPECT_EQ(beeps, GetParam().beeps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, NameEditPaste,
+    testing::Values(Pasted{"Short", "", "Ann", "Ann", 0},
+                    Pasted{"TwentyLatin", "", "abcdefghijklmnopqrst", "abcdefghijklmno", 0},
+                    Pasted{"TwentyCyrillic", "", QString::fromUtf8("абвгдеёжзийклмнопрст"),
+                           QString::fromUtf8("абвгдеёжзийклмн"), 0},
+                    Pasted{"AfterTypedText", "Ab", "abcdefghijklmnopqrst", "Ababcdefghijklm", 0},
+                    Pasted{"Umlaut", "Ab", QString::fromUtf8("Müller"), "Ab", 1},
+                    // Refused whole, although the cut to fifteen would drop the letter.
+                    Pasted{"UnstorableBeyondFifteen", "", QString::fromUtf8("abcdefghijklmnopqrsü"),
+                           "", 1},
+                    Pasted{"Newline", "", "Ann\nLee", "", 1}),
+    [](const testing::TestParamInfo<Pasted>& info) { return info.param.name; });
+
+TEST_F(NameEditTest, APasteFromTheMenuIsRefusedWholeWithABeepToo) {
+    type(edit, "Ab");
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("Zoë"));
+    edit->paste(); // what the context menu's Paste calls
+    EXPECT_EQ(edit->text(), "Ab");
+    EXPECT_EQ(beeps, 1);
+}
 
 TEST_F(NameEditTest, KeyHandlerSeesEnterAndCanSwallowAKey) {
     std::vector<int> seen;

@@ -128,18 +128,19 @@ TEST_P(CaptionStrip, LeavesTheFirstColumnAndRowOutside) {
 
 INSTANTIATE_TEST_SUITE_P(Widths, CaptionStrip, testing::Values(149, 227, 267));
 
-// Counts the mouse events that reach a widget.
-class MouseCounter : public QObject {
+// A picture that counts the mouse events that reach it, past any filter.
+class CountingPicture : public tk::Picture {
 public:
+    using tk::Picture::Picture;
     int events = 0;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool event(QEvent* event) override {
         const QEvent::Type t = event->type();
         if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease ||
             t == QEvent::MouseMove || t == QEvent::MouseButtonDblClick)
             ++events;
-        return false;
+        return tk::Picture::event(event);
     }
 };
 
@@ -148,12 +149,10 @@ class DragWindow : public tk::Window {
 public:
     DragWindow() {
         resize(236, 273);
-        strip = new tk::Picture(this);
+        strip = new CountingPicture(this);
         strip->setGeometry(0, 0, 236, 25);
-        strip->installEventFilter(&counter);
     }
-    tk::Picture* strip;
-    MouseCounter counter;
+    CountingPicture* strip;
 
 protected:
     bool HitTestCaptionStrip(QPoint screen) const override {
@@ -196,7 +195,7 @@ TEST_P(CaptionDrag, OnlyALeftPressInTheStripDragsTheWindow) {
     EXPECT_EQ(afterMove, moved);
     EXPECT_EQ(window.pos(), moved);
     const int seen = drag.reachesChild ? 1 : 0;
-    EXPECT_EQ(window.counter.events, 3 * seen) << "press, move and release";
+    EXPECT_EQ(window.strip->events, 3 * seen) << "press, move and release";
     EXPECT_EQ(downs, seen);
     EXPECT_EQ(ups, seen);
 }
@@ -211,6 +210,37 @@ INSTANTIATE_TEST_SUITE_P(
                     // Pressed outside, then released over the strip: the release is the control's.
                     Drag{"FirstRowIntoTheStrip", Qt::LeftButton, QPoint(40, 0), false, true}),
     [](const testing::TestParamInfo<Drag>& info) { return info.param.name; });
+
+TEST(CaptionDrag, AControlAddedOnTheStripLaterGetsNoMouseEitherAndAnOwnedWindowKeepsItsOwn) {
+    DragWindow window;
+    window.move(100, 80);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* label = new CountingPicture(window.strip);
+    label->setGeometry(30, 2, 50, 20);
+    label->show();
+    // A window owned by this one, with controls of its own under the same screen points.
+    DragWindow owned;
+    owned.setParent(&window, owned.windowFlags());
+    owned.move(100, 80);
+    owned.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owned));
+
+    const QPoint start = window.pos();
+    QTest::mousePress(label, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(label, QPoint(40, 30));
+    QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(window.pos(), start + QPoint(30, 20));
+    EXPECT_EQ(label->events, 0);
+    EXPECT_EQ(owned.pos(), start);
+
+    QTest::mousePress(owned.strip, Qt::LeftButton, {}, QPoint(40, 10));
+    QTest::mouseMove(owned.strip, QPoint(45, 12));
+    QTest::mouseRelease(owned.strip, Qt::LeftButton, {}, QPoint(40, 10));
+    EXPECT_EQ(owned.pos(), start + QPoint(5, 2));
+    EXPECT_EQ(window.pos(), start + QPoint(30, 20));
+    EXPECT_EQ(owned.strip->events, 0);
+}
 
 QWidget* sized(QWidget* parent, QSize size) {
     auto* w = new QWidget(parent);
@@ -231,12 +261,12 @@ TEST(AlignEdges, LaysOutAFrameLikeAWindow) {
     free->setGeometry(50, 60, 7, 8);
 
     // Listed out of order: the edges decide, then the order within an edge.
-    tk::alignEdges({{client, tk::Edge::Client},
-                    {right, tk::Edge::Right},
-                    {bottom, tk::Edge::Bottom},
-                    {top, tk::Edge::Top},
-                    {left, tk::Edge::Left},
-                    {secondTop, tk::Edge::Top}});
+    tk::alignEdges({{client, tk::Side::Client},
+                    {right, tk::Side::Right},
+                    {bottom, tk::Side::Bottom},
+                    {top, tk::Side::Top},
+                    {left, tk::Side::Left},
+                    {secondTop, tk::Side::Top}});
 
     EXPECT_EQ(top->geometry(), QRect(0, 0, 236, 25));
     EXPECT_EQ(secondTop->geometry(), QRect(0, 25, 236, 20));

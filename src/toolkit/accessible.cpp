@@ -1,0 +1,405 @@
+#include "toolkit/accessible.h"
+
+#include <QAccessibleWidget>
+#include <QPointer>
+#include <QScrollBar>
+#include <map>
+#include <utility>
+
+#include "toolkit/application.h"
+#include "toolkit/flatbutton.h"
+#include "toolkit/label.h"
+#include "toolkit/picture.h"
+#include "toolkit/stringgrid.h"
+#include "toolkit/window.h"
+
+namespace tk {
+namespace {
+
+// Runs a press once the reader's request has had its answer: a press that opens a modal window
+// would otherwise hold the answer, and the reader with it, until that window closes.
+template <class F> void pressLater(QWidget* control, F act) {
+    QMetaObject::invokeMethod(control, std::move(act), Qt::QueuedConnection);
+}
+
+// A picture that reacts to clicks is a button; any other is a graphic.
+class PictureAccessible : public QAccessibleWidget {
+public:
+    explicit PictureAccessible(Picture* picture)
+        : QAccessibleWidget(picture, QAccessible::Graphic) {}
+
+    QAccessible::Role role() const override {
+        return clickable() ? QAccessible::Button : QAccessible::Graphic;
+    }
+    QStringList actionNames() const override {
+        return clickable() ? QStringList{pressAction()} : QStringList{};
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction() && clickable())
+            pressLater(picture(), [p = picture()] {
+                if (p->onClick)
+                    guarded(p->onClick);
+            });
+    }
+
+private:
+    Picture* picture() const { return static_cast<Picture*>(widget()); }
+    bool clickable() const { return static_cast<bool>(picture()->onClick); }
+};
+
+// Named by its hint unless it has a name of its own.
+class FlatButtonAccessible : public QAccessibleWidget {
+public:
+    explicit FlatButtonAccessible(FlatButton* button)
+        : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return widget()->toolTip();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.pressed = static_cast<FlatButton*>(widget())->isDown();
+        return s;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action == pressAction() && widget()->isEnabled())
+            pressLater(widget(), [b = static_cast<FlatButton*>(widget())] { b->click(); });
+    }
+};
+
+// A label's shown text, read-only, through the text interface; the last text told to a screen
+// reader is kept to tell only changes.
+class LabelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit LabelAccessible(QLabel* label)
+        : QAccessibleWidget(label, QAccessible::StaticText), announced_(label->text()) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value)
+            return shown();
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return shown();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::Role role() const override {
+        return onClick() ? QAccessible::Link : QAccessibleWidget::role();
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        return s;
+    }
+    QStringList actionNames() const override {
+        return onClick() ? QStringList{pressAction()} : QStringList{};
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction() && onClick())
+            pressLater(widget(), [label = qobject_cast<Label*>(widget())] {
+                if (label->onClick)
+                    guarded(label->onClick);
+            });
+    }
+
+    void announce() {
+        const QString now = shown();
+        if (now == announced_)
+            return;
+        QAccessibleTextUpdateEvent event(widget(), 0, announced_, now);
+        announced_ = now;
+        QAccessible::updateAccessibility(&event);
+    }
+
+    // QAccessibleTextInterface: the whole text, no selection, the caret at its start.
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override {
+        const QString all = shown();
+        start = qBound(0, start, static_cast<int>(all.size()));
+        end = end < 0 ? static_cast<int>(all.size())
+                      : qBound(start, end, static_cast<int>(all.size()));
+        return all.mid(start, end - start);
+    }
+    int characterCount() const override { return static_cast<int>(shown().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = *end = offset;
+        return {};
+    }
+
+private:
+    QString shown() const { return static_cast<QLabel*>(widget())->text(); }
+    const std::function<void()>* onClick() const {
+        auto* label = qobject_cast<Label*>(widget());
+        return label && label->onClick ? &label->onClick : nullptr;
+    }
+
+    QString announced_;
+};
+
+class GridAccessible;
+
+// Tells a reader which cell is current when the grid takes the focus and whenever the keys or
+// the mouse move it.
+class GridFocusWatcher : public QObject {
+public:
+    explicit GridFocusWatcher(StringGrid* grid) : QObject(grid), grid_(grid) {
+        grid->installEventFilter(this);
+        grid->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            told_ = {-1, -1};
+            [[fallthrough]];
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+            // The grid moves its current cell after this filter has run.
+            QMetaObject::invokeMethod(this, &GridFocusWatcher::tell, Qt::QueuedConnection);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void tell();
+
+    StringGrid* grid_;
+    std::pair<int, int> told_{-1, -1};
+};
+
+// One cell of a string grid; row 0 is the header.
+class GridCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+public:
+    GridCellAccessible(StringGrid* grid, int col, int row) : grid_(grid), col_(col), row_(row) {}
+
+    bool isValid() const override {
+        return grid_ && col_ < grid_->colCount() && row_ < grid_->rowCount();
+    }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return grid_ ? grid_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(grid_.data());
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+
+    QString text(QAccessible::Text t) const override {
+        if (!isValid() || (t != QAccessible::Name && t != QAccessible::Value))
+            return {};
+        return grid_->cell(col_, row_);
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override;
+    QAccessible::Role role() const override {
+        return row_ == 0 ? QAccessible::ColumnHeader : QAccessible::Cell;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.readOnly = true;
+        s.invalid = !isValid();
+        s.focusable = row_ > 0;
+        s.focused = current();
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TableCellInterface && row_ > 0)
+            return static_cast<QAccessibleTableCellInterface*>(this);
+        return nullptr;
+    }
+
+    // QAccessibleTableCellInterface, for the data cells: the table's rows start under the header.
+    bool isSelected() const override { return false; }
+    QList<QAccessibleInterface*> columnHeaderCells() const override;
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return col_; }
+    int rowIndex() const override { return row_ - 1; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override { return parent(); }
+
+private:
+    bool current() const {
+        return isValid() && grid_->hasFocus() && grid_->currentCol() == col_ &&
+               grid_->currentRow() == row_;
+    }
+
+    QPointer<StringGrid> grid_;
+    int col_;
+    int row_;
+};
+
+// A string grid as a table: the header row gives the columns' headers, the rows under it the
+// table's rows.
+class GridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+public:
+    explicit GridAccessible(StringGrid* grid) : QAccessibleWidget(grid, QAccessible::Table) {
+        new GridFocusWatcher(grid);
+    }
+    ~GridAccessible() override {
+        for (const auto& [at, id] : cells_)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TableInterface)
+            return static_cast<QAccessibleTableInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    // Children: the header cells, then the data cells row by row.
+    int childCount() const override { return grid()->colCount() * grid()->rowCount(); }
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        return cellInterface(index % grid()->colCount(), index / grid()->colCount());
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (const auto& [at, id] : cells_) {
+            if (QAccessible::accessibleInterface(id) == child)
+                return at.second * grid()->colCount() + at.first;
+        }
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        for (int i = 0; i < childCount(); ++i) {
+            QAccessibleInterface* c = child(i);
+            if (c->rect().contains(x, y))
+                return c;
+        }
+        return nullptr;
+    }
+
+    // The current cell, while the grid has the focus.
+    QAccessibleInterface* focusChild() const override {
+        return grid()->hasFocus() ? cellInterface(grid()->currentCol(), grid()->currentRow())
+                                  : nullptr;
+    }
+
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+    QAccessibleInterface* cellAt(int row, int column) const override {
+        if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+            return nullptr;
+        return cellInterface(column, row + 1);
+    }
+    int columnCount() const override { return grid()->colCount(); }
+    int rowCount() const override { return grid()->rowCount() - 1; }
+    QString columnDescription(int column) const override {
+        return column >= 0 && column < columnCount() ? grid()->cell(column, 0) : QString();
+    }
+    QString rowDescription(int) const override { return {}; }
+    int selectedCellCount() const override { return 0; }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    QList<QAccessibleInterface*> selectedCells() const override { return {}; }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
+    QAccessibleInterface* cellInterface(int col, int row) const {
+        auto found = cells_.find({col, row});
+        if (found != cells_.end())
+            return QAccessible::accessibleInterface(found->second);
+        auto* cell = new GridCellAccessible(grid(), col, row);
+        cells_.emplace(std::make_pair(col, row), QAccessible::registerAccessibleInterface(cell));
+        return cell;
+    }
+
+private:
+    StringGrid* grid() const { return static_cast<StringGrid*>(widget()); }
+
+    mutable std::map<std::pair<int, int>, QAccessible::Id> cells_;
+};
+
+void GridFocusWatcher::tell() {
+    const std::pair<int, int> now{grid_->currentCol(), grid_->currentRow()};
+    if (!grid_->hasFocus() || now == told_)
+        return;
+    auto* table = dynamic_cast<GridAccessible*>(QAccessible::queryAccessibleInterface(grid_));
+    if (!table)
+        return;
+    told_ = now;
+    QAccessibleEvent event(table->cellInterface(now.first, now.second), QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
+}
+
+QRect GridCellAccessible::rect() const {
+    if (!isValid())
+        return {};
+    int x = 0;
+    for (int c = 0; c < col_; ++c)
+        x += grid_->colWidth(c) + StringGrid::kLineWidth;
+    const int y = row_ * (grid_->rowHeight() + StringGrid::kLineWidth);
+    const QPoint scrolled(grid_->horizontalScrollBar()->value(),
+                          grid_->verticalScrollBar()->value());
+    const QPoint topLeft = grid_->viewport()->mapToGlobal(QPoint(x, y) - scrolled);
+    return {topLeft, QSize(grid_->colWidth(col_), grid_->rowHeight())};
+}
+
+QList<QAccessibleInterface*> GridCellAccessible::columnHeaderCells() const {
+    auto* table = static_cast<GridAccessible*>(parent());
+    return table ? QList<QAccessibleInterface*>{table->cellInterface(col_, 0)}
+                 : QList<QAccessibleInterface*>{};
+}
+
+QAccessibleInterface* factory(const QString& className, QObject* object) {
+    if (className == QLatin1String("tk::Picture"))
+        return new PictureAccessible(static_cast<Picture*>(object));
+    if (className == QLatin1String("tk::FlatButton"))
+        return new FlatButtonAccessible(static_cast<FlatButton*>(object));
+    if (className == QLatin1String("tk::StaticText"))
+        return new LabelAccessible(static_cast<StaticText*>(object));
+    if (className == QLatin1String("tk::Label"))
+        return new LabelAccessible(static_cast<Label*>(object));
+    if (className == QLatin1String("tk::StringGrid"))
+        return new GridAccessible(static_cast<StringGrid*>(object));
+    // Named by its title, as a window with a title bar would be.
+    if (className == QLatin1String("tk::Window"))
+        return new QAccessibleWidget(static_cast<Window*>(object), QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
+
+void installAccessibility() {
+    static bool installed = false;
+    if (!installed)
+        QAccessible::installFactory(factory);
+    installed = true;
+}
+
+void announceTextChange(QWidget& control) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&control);
+    if (auto* label = dynamic_cast<LabelAccessible*>(iface))
+        label->announce();
+}
+
+} // namespace tk

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The real program read and pressed from outside as a screen reader does, over the accessibility
+# bus: the cells found by role and name, a movable tile pressed, then one moved by an arrow key,
+# the counter's new value and the moved tiles' cells read back, and the results table's header.
+# Usage: atspi.sh PROGRAM
+# The script runs itself again inside a D-Bus session of its own, which ends with it.
+if [ -z "${E2E_ATSPI_SESSION:-}" ]; then
+    exec env E2E_ATSPI_SESSION=1 dbus-run-session -- bash "$0" "$@"
+fi
+# shellcheck source=tests/e2e/lib.sh
+source "$(dirname "$0")/lib.sh" "$1"
+
+reader() {
+    /usr/bin/python3 "$E2E_DIR/atspi.py" "$GAME_PID" "$@"
+}
+
+# The cells as the reader sees them, into CELLS (lines "position name description").
+read_cells() {
+    CELLS=$(reader cells 2>/dev/null)
+}
+
+cell_name() {
+    awk -v p="$1" '$1 == p { print $2 }' <<<"$CELLS"
+}
+
+start_x
+new_folder "$(record '<b>x</b>' 8 7 8)$(record '&amp;' 5 9 10)"
+# Asking for the desktop starts the accessibility bus, which the program then finds.
+/usr/bin/python3 -c 'import pyatspi; pyatspi.Registry.getDesktop(0)' ||
+    fail "the accessibility registry does not start"
+start_game QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+wait_main
+main=$WIN
+wait_painted
+wait_until 10 "the reader to find the 16 cells" read_cells
+
+empty=$(awk '$2 == "empty" { print $1 }' <<<"$CELLS")
+[ "$(wc -w <<<"$empty")" = 1 ] || fail "not one empty cell: $CELLS"
+[ "$(reader text Clicks)" = 0 ] || fail "the clicks counter does not read 0 at the start"
+# A tile at home says so in its description ("at home"), and only such a tile.
+wrong=$(awk '{ if (($2 == $1) != ($3 == "at")) print $1 }' <<<"$CELLS")
+[ -z "$wrong" ] || fail "cells $wrong do not tell rightly whether their tile is at home"
+
+# The tile beside the empty cell, pressed as the reader presses it.
+tile_at=$(neighbour "$empty")
+tile=$(cell_name "$tile_at")
+reader press "$tile_at"
+clicks_one() {
+    [ "$(reader text Clicks)" = 1 ]
+}
+wait_until 5 "the clicks counter to read 1 after the press" clicks_one
+read_cells
+[ "$(cell_name "$empty")" = "$tile" ] || fail "cell $empty is not named $tile after the move"
+[ "$(cell_name "$tile_at")" = empty ] || fail "cell $tile_at is not named empty after the move"
+is_empty_now "$tile_at" || fail "the screen does not show cell $tile_at empty after the press"
+
+# A real arrow key slides the tile beside the empty cell into it: Left takes the one to its
+# right, Right the one to its left.
+empty=$tile_at
+if [ $(((empty - 1) % 4)) -lt 3 ]; then
+    key=Left tile_at=$((empty + 1))
+else
+    key=Right tile_at=$((empty - 1))
+fi
+tile=$(cell_name "$tile_at")
+press_key "$main" "$key"
+clicks_two() {
+    [ "$(reader text Clicks)" = 2 ]
+}
+wait_until 5 "the clicks counter to read 2 after the $key key" clicks_two
+read_cells
+[ "$(cell_name "$empty")" = "$tile" ] || fail "the $key key did not bring $tile to cell $empty"
+[ "$(cell_name "$tile_at")" = empty ] || fail "cell $tile_at is not empty after the $key key"
+
+# The results window, opened by the reader's press on its strip button, which must answer at
+# once although the window it opens is modal; then read as a table.
+timeout 10 /usr/bin/python3 "$E2E_DIR/atspi.py" "$GAME_PID" button "Best Results!!!" ||
+    fail "pressing Best Results!!! kept the reader waiting"
+wait_window 260 233
+results=$WIN
+read_table() {
+    TABLE=$(reader table 2>/dev/null)
+}
+wait_until 10 "the reader to find the results table" read_table
+[ "$(sed -n 1p <<<"$TABLE")" = "Name|Clicks|Time" ] || fail "the table's header reads: $TABLE"
+[ "$(sed -n 2p <<<"$TABLE")" = 9 ] || fail "the table does not have 9 rows: $TABLE"
+[ "$(sed -n 3p <<<"$TABLE")" = "<b>x</b>|7|8" ] || fail "the first row reads: $(sed -n 3p <<<"$TABLE")"
+[ "$(sed -n 4p <<<"$TABLE")" = "&amp;|9|10" ] || fail "the second row reads: $(sed -n 4p <<<"$TABLE")"
+press_key "$results" Return
+wait_until 5 "the results window to close" no_window 260 233
+echo "PASS: cells found by role and name, a tile pressed and moved, counter and table read"
