@@ -5,6 +5,7 @@
 if(NOT BUILD OR NOT PREFIX)
     message(FATAL_ERROR "usage: cmake -DBUILD=FOLDER -DPREFIX=PREFIX -P uninstall.cmake")
 endif()
+get_filename_component(BUILD "${BUILD}" ABSOLUTE)
 get_filename_component(PREFIX "${PREFIX}" ABSOLUTE)
 set(destdir "$ENV{DESTDIR}")
 

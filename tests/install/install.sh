@@ -23,8 +23,10 @@ install_into() {
         fail "cmake --install $* failed: $(cat "$E2E_WORK/install.log")"
 }
 
+# As `make uninstall` calls it: the build folder relative to the current one.
 uninstall() {
-    cmake -DBUILD="$build" -DPREFIX="$prefix" -P "$source_dir/tools/uninstall.cmake" \
+    (cd "$(dirname "$build")" &&
+        cmake -DBUILD="$(basename "$build")" -DPREFIX="$prefix" -P "$source_dir/tools/uninstall.cmake") \
         >"$E2E_WORK/uninstall.log" || fail "uninstalling failed: $(cat "$E2E_WORK/uninstall.log")"
 }
 
