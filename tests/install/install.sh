@@ -5,6 +5,8 @@
 #           keeps it, uninstalling leaves only it
 #   shared  a machine-wide install: one empty table that an unprivileged player saves into
 #   clean   `make clean` empties the build folder but keeps a list.dat saved there
+#   notests a build without the test tools: configuring finds none of them, even when they are
+#           hidden from CMake
 # shellcheck disable=SC2059
 build=$(realpath "$1")
 source_dir=$(realpath "$2")
@@ -160,6 +162,25 @@ clean)
         fail "make clean failed"
     [ ! -e "$fake" ] || fail "make clean left an empty build folder"
     echo "PASS: make clean keeps only the saved results"
+    ;;
+notests)
+    tools_dir=$(dirname "$(grep -E '^Qt6Test_DIR:' "$build/CMakeCache.txt" | cut -d= -f2)")
+    hidden="$tools_dir/Qt6Test;$tools_dir/GTest;$tools_dir/benchmark"
+    configure() {
+        local folder=$1
+        shift
+        cmake -S "$source_dir" -B "$folder" "-DCMAKE_IGNORE_PATH=$hidden" "$@" \
+            >"$folder.log" 2>&1
+    }
+    ! configure "$E2E_WORK/with-tests" -DTAMLO_TESTS=ON ||
+        fail "configuring with the tests succeeded although Qt Test was hidden"
+    for option in -DTAMLO_TESTS=OFF -DBUILD_TESTING=OFF; do
+        folder="$E2E_WORK/build$option"
+        configure "$folder" "$option" || fail "configuring with $option failed: $(cat "$folder.log")"
+        ! grep -E '^(Qt6Test|GTest|benchmark)_DIR:PATH=/' "$folder/CMakeCache.txt" ||
+            fail "configuring with $option looked up test tools"
+    done
+    echo "PASS: configured without Qt Test, GoogleTest or the benchmark library"
     ;;
 *)
     fail "no case $case_name"
