@@ -42,6 +42,9 @@ play_and_close() {
     GAME_PID=$!
     wait_main
     wait_painted
+    # Desktops find the entry of a window by its class; the entry is named after it.
+    xprop -id "$WIN" WM_CLASS | grep -q '"zembrolt"' ||
+        fail "the window's class ($(xprop -id "$WIN" WM_CLASS)) does not match zembrolt.desktop"
     click $((WX + 221)) $((WY + 11))
     wait_exit 0
 }
@@ -58,7 +61,7 @@ check_files() {
     [ "$(realpath "$prefix/bin/zembrolt")" = "$(realpath "$program_dir/zembrolt")" ] ||
         fail "bin/zembrolt does not lead to $program_dir/zembrolt"
 
-    local entry="$prefix/share/applications/org.example.tamlo.desktop"
+    local entry="$prefix/share/applications/zembrolt.desktop"
     desktop-file-validate "$entry" || fail "desktop-file-validate refuses $entry"
     grep -qx "Exec=\"$prefix/bin/zembrolt\"" "$entry" || fail "the entry does not start $prefix/bin/zembrolt"
     grep -qx 'Categories=Game;LogicGame;' "$entry" || fail "the entry's categories are wrong"
@@ -72,7 +75,7 @@ check_files() {
 
     local size icon
     for size in 16 24 32 48 64 128 256; do
-        icon="$prefix/share/icons/hicolor/${size}x${size}/apps/org.example.tamlo.png"
+        icon="$prefix/share/icons/hicolor/${size}x${size}/apps/zembrolt.png"
         [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] ||
             fail "the ${size} px icon is not ${size} x ${size}"
         cmp -s "$icon" "$source_dir/res/pictures/hicolor/$size.png" ||
