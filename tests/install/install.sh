@@ -5,6 +5,8 @@
 #           keeps it, uninstalling leaves only it
 #   shared  a machine-wide install: one empty table that an unprivileged player saves into
 #   clean   `make clean` empties the build folder but keeps a list.dat saved there
+#   destdir a packager's staged install (DESTDIR): everything under the stage, nothing of the stage
+#           in what is installed
 #   notests a build without the test tools: configuring finds none of them, even when they are
 #           hidden from CMake
 # shellcheck disable=SC2059
@@ -165,6 +167,21 @@ clean)
         fail "make clean failed"
     [ ! -e "$fake" ] || fail "make clean left an empty build folder"
     echo "PASS: make clean keeps only the saved results"
+    ;;
+destdir)
+    stage="$E2E_WORK/stage"
+    DESTDIR=$stage cmake --install "$build" --prefix /usr >"$E2E_WORK/install.log" ||
+        fail "a staged install failed: $(cat "$E2E_WORK/install.log")"
+    [ "$(cd "$stage" && find . -mindepth 1 -maxdepth 1)" = ./usr ] ||
+        fail "the staged install wrote outside its prefix"
+    [ "$(readlink "$stage/usr/bin/zembrolt")" = ../lib/tamlo/zembrolt ] ||
+        fail "the link is $(readlink "$stage/usr/bin/zembrolt"), not relative to the prefix"
+    [ -x "$stage/usr/lib/tamlo/zembrolt" ] || fail "no program in the stage"
+    grep -qx 'Exec="/usr/bin/zembrolt"' "$stage/usr/share/applications/zembrolt.desktop" ||
+        fail "the staged entry does not start /usr/bin/zembrolt"
+    ! grep -rqF "$stage" "$stage" || fail "an installed file names the stage"
+    [ ! -e "$stage/usr/lib/tamlo/list.dat" ] || fail "a package would own a list.dat"
+    echo "PASS: a staged install for a package"
     ;;
 notests)
     tools_dir=$(dirname "$(grep -E '^Qt6Test_DIR:' "$build/CMakeCache.txt" | cut -d= -f2)")
