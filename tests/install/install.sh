@@ -4,7 +4,8 @@
 #   user    an install for one player: the files, list.dat beside the real program, reinstalling
 #           keeps it, uninstalling leaves only it
 #   shared  a machine-wide install: one empty table that an unprivileged player saves into
-#   clean   `make clean` empties the build folder but keeps a list.dat saved there
+#   make    `make clean` empties the build folder but keeps a list.dat saved there; `make install`
+#           makes the shared table for root outside a home only
 #   destdir a packager's staged install (DESTDIR): everything under the stage, nothing of the stage
 #           in what is installed
 #   notests a build without the test tools: configuring finds none of them, even when they are
@@ -151,7 +152,7 @@ shared)
         fail "uninstalling left $(left_over | tr '\n' ' ') instead of just the shared table"
     echo "PASS: one table for the machine, saved by a player without rights to its folder"
     ;;
-clean)
+make)
     fake="$E2E_WORK/build"
     mkdir -p "$fake/CMakeFiles" "$fake/src"
     touch "$fake/zembrolt" "$fake/CMakeCache.txt" "$fake/src/a.o" "$fake/.deps-run"
@@ -166,7 +167,24 @@ clean)
     env -u MAKEFLAGS -u MAKELEVEL make -s -C "$source_dir" clean BUILD="$fake" ||
         fail "make clean failed"
     [ ! -e "$fake" ] || fail "make clean left an empty build folder"
-    echo "PASS: make clean keeps only the saved results"
+
+    # PREFIX, HOME, whether root's install makes the shared table (nobody else's ever does).
+    shared_cases=(
+        "/usr/local /root yes"
+        "/root/.local /root no"
+        "/home/ann/games /home/ann no"
+        "/opt/tamlo /home/ann yes"
+    )
+    for shared_case in "${shared_cases[@]}"; do
+        read -r p h expected <<<"$shared_case"
+        [ "$(id -u)" -eq 0 ] || expected=no
+        got=$(env -u MAKEFLAGS -u MAKELEVEL HOME="$h" make -s --no-print-directory \
+            -C "$source_dir" --eval 'shared-choice: ; @echo $(if $(SHARED),yes,no)' \
+            shared-choice PREFIX="$p")
+        [ "$got" = "$expected" ] ||
+            fail "make install PREFIX=$p with HOME=$h: shared table $got, not $expected"
+    done
+    echo "PASS: make clean keeps only the saved results; the shared table only outside a home"
     ;;
 destdir)
     stage="$E2E_WORK/stage"
