@@ -24,9 +24,9 @@ namespace {
     std::_Exit(1);
 }
 
-game::position emptyCell(const Tmain& main) {
+game::position emptyCell(Tmain& main) {
     for (game::position p = 1; p <= game::kCells; ++p)
-        if (const_cast<Tmain&>(main).game().board().value(p) == 0)
+        if (main.game().board().value(p) == 0)
             return p;
     fail("the board has no empty cell");
 }
