@@ -170,8 +170,8 @@ make)
 
     # PREFIX, HOME, whether root's install makes the shared table (nobody else's ever does).
     shared_cases=(
-        "/usr/local /root yes"
-        "/root/.local /root no"
+        "/usr/local /home/admin yes"
+        "/home/admin/.local /home/admin no"
         "/home/ann/games /home/ann no"
         "/opt/tamlo /home/ann yes"
     )
