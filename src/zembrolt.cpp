@@ -1,5 +1,6 @@
 // Start-up: the title first, then the four windows in the order in which they copy each other's
-// pictures, then the event loop until the main window closes.
+// pictures, then the event loop until the main window closes. The main window is handed the
+// time-of-day seed and the real seconds timer.
 
 #include <filesystem>
 #include <memory>

@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "game/play.h"
-#include "game/results.h"
+#include "game/resultsfile.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "inter/inter.h"
 
+#include <utility>
+
 #include "best/best.h"
 #include "simpl/simpl.h"
 #include "toolkit/frame.h"

@@ -3,7 +3,6 @@
 
 #include <QString>
 #include <optional>
-#include <utility>
 
 #include "toolkit/window.h"
 #include "ui_inter.h"

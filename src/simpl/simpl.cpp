@@ -6,6 +6,7 @@
 
 #include "abot/abot.h"
 #include "best/best.h"
+#include "game/resultsfile.h"
 #include "inter/inter.h"
 #include "toolkit/accessible.h"
 #include "toolkit/align.h"
@@ -56,13 +57,13 @@ Tmain::Tmain(std::filesystem::path listFile, SeedSource seed, std::unique_ptr<tk
     ui.setupUi(this);
     ui.klik->setAccessibleName(QStringLiteral("Clicks"));
     ui.sk->setAccessibleName(QStringLiteral("Seconds"));
-    tk::alignEdges({{ui.i_u, tk::Edge::Top},
-                    {ui.Image3, tk::Edge::Top},
-                    {ui.i_d, tk::Edge::Bottom},
-                    {ui.i_l, tk::Edge::Left},
-                    {ui.i_r, tk::Edge::Right}});
+    tk::alignEdges({{ui.i_u, tk::Side::Top},
+                    {ui.Image3, tk::Side::Top},
+                    {ui.i_d, tk::Side::Bottom},
+                    {ui.i_l, tk::Side::Left},
+                    {ui.i_r, tk::Side::Right}});
     if (listFile_.empty())
-        listFile_ = std::filesystem::path(tk::Application::exeDir().toStdString()) / "list.dat";
+        listFile_ = game::listFileBesideExecutable();
     timer_->onTimer = [this] { Timer1Timer(); };
     ui.SpeedButton1->onClick = [this] { N4Click(); };
     ui.SpeedButton2->onClick = [this] { SpeedButton2Click(); };

@@ -11,7 +11,7 @@
 
 #include "game/play.h"
 #include "game/random.h"
-#include "game/results.h"
+#include "game/resultsfile.h"
 #include "toolkit/frame.h"
 #include "toolkit/timer.h"
 #include "toolkit/window.h"
@@ -47,9 +47,6 @@ public:
     void SpeedButton3Click();
     void ShowBestList();
 
-    // Repaints the cell at p by the face rule: empty, home or tile face, then its number.
-    void paintCell(game::position p);
-
     // The frame pictures that the other windows copy.
     tk::Frame frame() const { return tk::frameOf(ui); }
 
@@ -61,6 +58,8 @@ protected:
 private:
     friend struct WindowProbe;
 
+    // Repaints the cell at p by the face rule: empty, home or tile face, then its number.
+    void paintCell(game::position p);
     tk::Picture* cell(game::position p) const { return cells_.at(static_cast<std::size_t>(p - 1)); }
     void createCell(game::position p);
     void showFace(tk::Picture* target, const tk::Picture* face, std::int32_t number);

@@ -16,6 +16,12 @@
 namespace tk {
 namespace {
 
+// Runs a press once the reader's request has had its answer: a press that opens a modal window
+// would otherwise hold the answer, and the reader with it, until that window closes.
+template <class F> void pressLater(QWidget* control, F act) {
+    QMetaObject::invokeMethod(control, std::move(act), Qt::QueuedConnection);
+}
+
 // A picture that reacts to clicks is a button; any other is a graphic.
 class PictureAccessible : public QAccessibleWidget {
 public:
@@ -30,7 +36,10 @@ public:
     }
     void doAction(const QString& action) override {
         if (action == pressAction() && clickable())
-            guarded(picture()->onClick);
+            pressLater(picture(), [p = picture()] {
+                if (p->onClick)
+                    guarded(p->onClick);
+            });
     }
 
 private:
@@ -57,7 +66,7 @@ public:
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& action) override {
         if (action == pressAction() && widget()->isEnabled())
-            static_cast<FlatButton*>(widget())->click();
+            pressLater(widget(), [b = static_cast<FlatButton*>(widget())] { b->click(); });
     }
 };
 
@@ -93,7 +102,10 @@ public:
     }
     void doAction(const QString& action) override {
         if (action == pressAction() && onClick())
-            guarded(*onClick());
+            pressLater(widget(), [label = qobject_cast<Label*>(widget())] {
+                if (label->onClick)
+                    guarded(label->onClick);
+            });
     }
 
     void announce() {
@@ -140,6 +152,39 @@ private:
 };
 
 class GridAccessible;
+
+// Tells a reader which cell is current when the grid takes the focus and whenever the keys or
+// the mouse move it.
+class GridFocusWatcher : public QObject {
+public:
+    explicit GridFocusWatcher(StringGrid* grid) : QObject(grid), grid_(grid) {
+        grid->installEventFilter(this);
+        grid->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            told_ = {-1, -1};
+            [[fallthrough]];
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+            // The grid moves its current cell after this filter has run.
+            QMetaObject::invokeMethod(this, &GridFocusWatcher::tell, Qt::QueuedConnection);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void tell();
+
+    StringGrid* grid_;
+    std::pair<int, int> told_{-1, -1};
+};
 
 // One cell of a string grid; row 0 is the header.
 class GridCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
@@ -209,7 +254,9 @@ private:
 // table's rows.
 class GridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
-    explicit GridAccessible(StringGrid* grid) : QAccessibleWidget(grid, QAccessible::Table) {}
+    explicit GridAccessible(StringGrid* grid) : QAccessibleWidget(grid, QAccessible::Table) {
+        new GridFocusWatcher(grid);
+    }
     ~GridAccessible() override {
         for (const auto& [at, id] : cells_)
             QAccessible::deleteAccessibleInterface(id);
@@ -291,6 +338,18 @@ private:
 
     mutable std::map<std::pair<int, int>, QAccessible::Id> cells_;
 };
+
+void GridFocusWatcher::tell() {
+    const std::pair<int, int> now{grid_->currentCol(), grid_->currentRow()};
+    if (!grid_->hasFocus() || now == told_)
+        return;
+    auto* table = dynamic_cast<GridAccessible*>(QAccessible::queryAccessibleInterface(grid_));
+    if (!table)
+        return;
+    told_ = now;
+    QAccessibleEvent event(table->cellInterface(now.first, now.second), QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
+}
 
 QRect GridCellAccessible::rect() const {
     if (!isValid())

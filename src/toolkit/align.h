@@ -8,11 +8,11 @@ class QWidget;
 
 namespace tk {
 
-enum class Edge { Top, Bottom, Left, Right, Client };
+enum class Side { Top, Bottom, Left, Right, Client };
 
 struct Aligned {
     QWidget* control;
-    Edge edge;
+    Side side;
 };
 
 // Tops first, then bottoms, lefts, rights and what is left, each in the order listed, as a

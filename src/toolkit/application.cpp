@@ -33,10 +33,6 @@ Application* Application::instance() {
     return static_cast<Application*>(QCoreApplication::instance());
 }
 
-QString Application::exeDir() {
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
-}
-
 void Application::adopt(Window* w) {
     windows_.push_back(w);
     connect(w, &QObject::destroyed, this, [this, w] { std::erase(windows_, w); });

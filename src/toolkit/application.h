@@ -23,8 +23,6 @@ public:
 
     static Application* instance();
     const QString& title() const { return title_; }
-    // Directory of the executable, with its trailing separator.
-    static QString exeDir();
 
     // Builds a window from its layout and runs its created event; the first becomes the main
     // window.

@@ -9,12 +9,12 @@
 namespace tk {
 
 void alignFrame(const Frame& frame, QWidget* inside) {
-    std::vector<Aligned> controls = {{frame.i_u, Edge::Top},
-                                     {frame.i_d, Edge::Bottom},
-                                     {frame.i_l, Edge::Left},
-                                     {frame.i_r, Edge::Right}};
+    std::vector<Aligned> controls = {{frame.i_u, Side::Top},
+                                     {frame.i_d, Side::Bottom},
+                                     {frame.i_l, Side::Left},
+                                     {frame.i_r, Side::Right}};
     if (inside)
-        controls.push_back({inside, Edge::Client});
+        controls.push_back({inside, Side::Client});
     alignEdges(controls);
 }
 

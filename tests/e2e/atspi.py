@@ -1,8 +1,9 @@
 """Reads and presses the running program from outside, as a screen reader does, over AT-SPI.
 
-Usage: atspi.py PID cells | press POSITION | text NAME | table
+Usage: atspi.py PID cells | press POSITION | button NAME | text NAME | table
   cells     the 16 cells, "position name description" a line, in row order by their place on screen
   press     the Press action of the cell at POSITION (1 to 16)
+  button    the Press action of the showing button named NAME
   text      the text of the label named NAME
   table     the results table: its column headers, its row count, then its cells row by row
 Exits with status 1 when what it looks for is not (yet) there.
@@ -66,6 +67,12 @@ def main():
             print(position, node.name, node.description or "-")
     elif command == "press":
         press(cells(app)[int(args[0]) - 1])
+    elif command == "button":
+        buttons = [n for n in walk(app)
+                   if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == args[0] and showing(n)]
+        if len(buttons) != 1:
+            sys.exit(f"{len(buttons)} buttons named {args[0]!r} showing")
+        press(buttons[0])
     elif command == "text":
         labels = [n for n in walk(app) if n.getRole() == pyatspi.ROLE_LABEL and n.name == args[0]]
         if len(labels) != 1:

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program read and pressed from outside as a screen reader does, over the accessibility
-# bus: the cells found by role and name, a movable tile pressed, the counter's new value and the
-# moved tile's cells read back, and the results table's header. Usage: atspi.sh PROGRAM
+# bus: the cells found by role and name, a movable tile pressed, then one moved by an arrow key,
+# the counter's new value and the moved tiles' cells read back, and the results table's header.
+# Usage: atspi.sh PROGRAM
 # The script runs itself again inside a D-Bus session of its own, which ends with it.
 if [ -z "${E2E_ATSPI_SESSION:-}" ]; then
     exec env E2E_ATSPI_SESSION=1 dbus-run-session -- bash "$0" "$@"
@@ -29,6 +30,7 @@ new_folder "$(record '<b>x</b>' 8 7 8)$(record '&amp;' 5 9 10)"
     fail "the accessibility registry does not start"
 start_game QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 wait_main
+main=$WIN
 wait_painted
 wait_until 10 "the reader to find the 16 cells" read_cells
 
@@ -52,8 +54,28 @@ read_cells
 [ "$(cell_name "$tile_at")" = empty ] || fail "cell $tile_at is not named empty after the move"
 is_empty_now "$tile_at" || fail "the screen does not show cell $tile_at empty after the press"
 
-# The results window, opened with a real click on its strip button, read as a table.
-click $((WX + 158)) $((WY + 11))
+# A real arrow key slides the tile beside the empty cell into it: Left takes the one to its
+# right, Right the one to its left.
+empty=$tile_at
+if [ $(((empty - 1) % 4)) -lt 3 ]; then
+    key=Left tile_at=$((empty + 1))
+else
+    key=Right tile_at=$((empty - 1))
+fi
+tile=$(cell_name "$tile_at")
+press_key "$main" "$key"
+clicks_two() {
+    [ "$(reader text Clicks)" = 2 ]
+}
+wait_until 5 "the clicks counter to read 2 after the $key key" clicks_two
+read_cells
+[ "$(cell_name "$empty")" = "$tile" ] || fail "the $key key did not bring $tile to cell $empty"
+[ "$(cell_name "$tile_at")" = empty ] || fail "cell $tile_at is not empty after the $key key"
+
+# The results window, opened by the reader's press on its strip button, which must answer at
+# once although the window it opens is modal; then read as a table.
+timeout 10 /usr/bin/python3 "$E2E_DIR/atspi.py" "$GAME_PID" button "Best Results!!!" ||
+    fail "pressing Best Results!!! kept the reader waiting"
 wait_window 260 233
 results=$WIN
 read_table() {

@@ -50,17 +50,37 @@ wait_until() {
 # start_x [wm]: an X server on a display it picks itself; with "wm", openbox manages the windows.
 start_x() {
     unset WAYLAND_DISPLAY
-    local displayfile="$E2E_WORK/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfile" 2>"$E2E_WORK/xvfb.log" &
-    E2E_XVFB=$!
-    wait_until 10 "Xvfb to report its display" grep -q . "$displayfile"
-    DISPLAY=":$(head -n 1 "$displayfile")"
-    export DISPLAY
+    local displayfile="$E2E_WORK/display" attempt
+    # Many servers starting at once can race for a display number, and the one reported may not
+    # answer: such a server is replaced.
+    for attempt in 1 2 3; do
+        : >"$displayfile"
+        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfile" \
+            2>"$E2E_WORK/xvfb.log" &
+        E2E_XVFB=$!
+        wait_until 10 "Xvfb to report its display" grep -q . "$displayfile"
+        DISPLAY=":$(head -n 1 "$displayfile")"
+        export DISPLAY
+        x_answers && break
+        kill "$E2E_XVFB" 2>/dev/null || true
+        wait "$E2E_XVFB" 2>/dev/null || true
+        E2E_XVFB=
+        [ "$attempt" -lt 3 ] || fail "no X server answered on $DISPLAY"
+    done
     if [ "${1:-}" = wm ]; then
         openbox --sm-disable >"$E2E_WORK/openbox.log" 2>&1 &
         E2E_WM=$!
         wait_until 10 "openbox to manage the screen" wm_running
     fi
+}
+
+# x_answers: the server on DISPLAY takes connections, within five seconds.
+x_answers() {
+    local deadline=$((SECONDS + 5))
+    until xdpyinfo >/dev/null 2>&1; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
 }
 
 wm_running() {
@@ -134,18 +154,21 @@ window_count() {
     visible_windows | wc -l
 }
 
-# geometry WID: sets WX, WY, WW, WH.
+# geometry WID: sets WX, WY, WW, WH; fails, changing none of them, when the window has gone.
 geometry() {
-    local X Y WIDTH HEIGHT WINDOW SCREEN
-    eval "$(xdotool getwindowgeometry --shell "$1")"
+    local X= Y= WIDTH= HEIGHT= WINDOW= SCREEN= shell
+    shell=$(xdotool getwindowgeometry --shell "$1" 2>/dev/null) || return 1
+    eval "$shell"
+    [ -n "$X" ] && [ -n "$Y" ] && [ -n "$WIDTH" ] && [ -n "$HEIGHT" ] || return 1
     WX=$X WY=$Y WW=$WIDTH WH=$HEIGHT
 }
 
 # find_window W H: sets WIN to a visible window of the program of that size; fails otherwise.
+# Windows may come and go between the listing and the look at each.
 find_window() {
     local w
     for w in $(visible_windows); do
-        geometry "$w"
+        geometry "$w" || continue
         if [ "$WW" -eq "$1" ] && [ "$WH" -eq "$2" ]; then
             WIN=$w
             return 0

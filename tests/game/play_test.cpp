@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/play.h"
+#include "tables.h"
 
 namespace game {
 namespace {
@@ -19,13 +20,7 @@ void layOut(Board& board, std::vector<position> empties) {
     }
 }
 
-std::vector<int> values(const Board& board) {
-    std::vector<int> out;
-    for (const TCell& cell : board.cells()) {
-        out.push_back(cell.value);
-    }
-    return out;
-}
+using testing::valuesOf;
 
 TEST(ClickTest, MovesOnlyATileNextToTheEmptyCell) {
     struct Case {
@@ -55,7 +50,7 @@ TEST(ClickTest, MovesOnlyATileNextToTheEmptyCell) {
         SCOPED_TRACE(c.label);
         Game game;
         layOut(game.board(), c.empties);
-        const std::vector<int> before = values(game.board());
+        const std::vector<int> before = valuesOf(game.board());
 
         const ClickOutcome outcome = game.click(c.clicked);
 
@@ -63,7 +58,7 @@ TEST(ClickTest, MovesOnlyATileNextToTheEmptyCell) {
         EXPECT_TRUE(game.GameOn());
         if (c.target == 0) {
             EXPECT_FALSE(outcome.move.has_value());
-            EXPECT_EQ(values(game.board()), before);
+            EXPECT_EQ(valuesOf(game.board()), before);
             EXPECT_EQ(game.Clicks(), 0);
             EXPECT_FALSE(game.timerEnabled());
             continue;
@@ -74,7 +69,7 @@ TEST(ClickTest, MovesOnlyATileNextToTheEmptyCell) {
         std::vector<int> expected = before;
         expected[c.target - 1] = before[c.clicked - 1];
         expected[c.clicked - 1] = 0;
-        EXPECT_EQ(values(game.board()), expected);
+        EXPECT_EQ(valuesOf(game.board()), expected);
         EXPECT_EQ(game.Clicks(), 1);
         EXPECT_TRUE(game.timerEnabled());
     }
@@ -85,7 +80,7 @@ TEST(ClickTest, ABoardDealtSolvedIsWonByTheFirstClickThatMovesNothing) {
         SCOPED_TRACE(clicked);
         Game game;
         layOut(game.board(), {16});
-        const std::vector<int> solved = values(game.board());
+        const std::vector<int> solved = valuesOf(game.board());
 
         const ClickOutcome outcome = game.click(clicked);
 
@@ -95,7 +90,7 @@ TEST(ClickTest, ABoardDealtSolvedIsWonByTheFirstClickThatMovesNothing) {
         EXPECT_EQ(game.Clicks(), 0);
         EXPECT_EQ(game.Seconds(), 0);
         EXPECT_FALSE(game.timerEnabled());
-        EXPECT_EQ(values(game.board()), solved);
+        EXPECT_EQ(valuesOf(game.board()), solved);
     }
 }
 
@@ -124,14 +119,14 @@ TEST(ClickTest, AfterTheWinClicksDoNothing) {
     ASSERT_TRUE(win.move.has_value());
     EXPECT_EQ(win.move->from, 16);
     EXPECT_EQ(win.move->to, 15);
-    const std::vector<int> after = values(game.board());
+    const std::vector<int> after = valuesOf(game.board());
 
     for (const position clicked : {12, 15, 1}) {
         const ClickOutcome outcome = game.click(clicked);
         EXPECT_FALSE(outcome.move.has_value()) << clicked;
         EXPECT_FALSE(outcome.solved) << clicked;
     }
-    EXPECT_EQ(values(game.board()), after);
+    EXPECT_EQ(valuesOf(game.board()), after);
     EXPECT_EQ(game.Clicks(), 1);
     EXPECT_FALSE(game.GameOn());
 }
@@ -211,17 +206,17 @@ TEST(NewGameTest, DrawsOnFromTheSameGeneratorWithoutReseeding) {
     Random random(99);
     Game game;
     game.newGame(random);
-    const std::vector<int> first = values(game.board());
+    const std::vector<int> first = valuesOf(game.board());
     game.newGame(random);
-    const std::vector<int> second = values(game.board());
+    const std::vector<int> second = valuesOf(game.board());
     EXPECT_NE(first, second);
 
     Random reference(99);
     Board board;
     board.deal(reference);
-    EXPECT_EQ(values(board), first);
+    EXPECT_EQ(valuesOf(board), first);
     board.deal(reference);
-    EXPECT_EQ(values(board), second);
+    EXPECT_EQ(valuesOf(board), second);
 }
 
 TEST(NewGameTest, PassesOnDrawnToTheDeal) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/results.h"
+#include "game/resultsfile.h"
 #include "tables.h"
 
 namespace game {

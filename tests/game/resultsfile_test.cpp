@@ -1,28 +1,36 @@
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include <climits>
 #include <fcntl.h>
 #include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include "game/fileerror.h"
-#include "game/results.h"
+#include "game/resultsfile.h"
+#include "game/sysfile.h"
 #include "tables.h"
 
 namespace game {
@@ -185,9 +193,11 @@ std::string mountTinyTmpfs(const fs::path& dir) {
                !writeText("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
         return "user namespace: errno " + std::to_string(errno);
     }
-    // Keeps the mount from propagating out of this namespace.
+    // Keeps the mount from propagating out of this namespace. In a plain chroot "/" is no mount
+    // point and this fails. TAMLO_TEST_NO_TMPFS makes the mount fail on purpose, to try the skip.
+    const char* type = std::getenv("TAMLO_TEST_NO_TMPFS") ? "tamlo-no-such-type" : "tmpfs";
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=16k") != 0) {
+        ::mount("tmpfs", dir.c_str(), type, 0, "size=16k") != 0) {
         return "mount: errno " + std::to_string(errno);
     }
     return "";
@@ -207,6 +217,13 @@ protected:
         fs::remove_all(dir_, ec);
     }
 
+    // A new empty folder under dir_ for one case.
+    fs::path freshFolder() {
+        const fs::path dir = dir_ / ("case" + std::to_string(folders_++));
+        fs::create_directory(dir);
+        return dir;
+    }
+
     // Makes dir_ and the given files belong to the unprivileged user.
     void handOver(const std::vector<fs::path>& files) const {
         for (const fs::path& p : files) {
@@ -216,6 +233,7 @@ protected:
 
     fs::path dir_;
     fs::path file_;
+    int folders_ = 0;
 };
 
 TEST(FileErrorTest, MapsEachErrnoToThePlayersMessage) {
@@ -438,7 +456,6 @@ TEST_F(ResultsFileTest, PermissionFailuresAsAnUnprivilegedUser) {
     };
     const std::vector<Case> cases = {
         {"save over a read-only file", true, 0444, 0755, "File access denied"},
-        {"save in a read-only directory", true, 0644, 0555, "File access denied"},
         // The table keeps no entry of its own: none of the file was read.
         {"load of a read-only file", false, 0444, 0755, "File access denied, 0 entries"},
     };
@@ -476,6 +493,9 @@ TEST_F(ResultsFileTest, TooManyOpenFiles) {
     for (const bool save : {false, true}) {
         SCOPED_TRACE(save ? "save" : "load");
         const std::string outcome = inChild([&]() -> std::string {
+            // UBSan's first look at an object's type needs a descriptor of its own: it looks once
+            // before the limit.
+            errorOf([] { throw FileError("first look"); });
             // The limit at the lowest free descriptor leaves no room for one more.
             const int probe = ::open("/dev/null", O_RDONLY);
             ::close(probe);
@@ -499,19 +519,16 @@ TEST_F(ResultsFileTest, TooManyOpenFiles) {
 }
 
 TEST_F(ResultsFileTest, AFullDiskKeepsTheOldFile) {
-    // Root always mounts; a user needs a user namespace, which some kernels (and any chroot)
-    // refuse.
-    if (::geteuid() != 0 &&
-        inChild([] { return ::unshare(CLONE_NEWUSER) == 0 ? "" : "refused"; }) != "") {
-        GTEST_SKIP() << "no user namespace for a tmpfs here; AShortWriteIsADiskFull still runs";
-    }
+    const std::string noTmpfs = "no tiny tmpfs here: ";
     const fs::path disk = dir_ / "disk";
     fs::create_directory(disk);
     const Bytes old = record("Old", 1, 2);
     const std::string outcome = inChild([&]() -> std::string {
+        // A user needs a user namespace, which some kernels refuse; root in a chroot cannot
+        // make its mounts private.
         const std::string why = mountTinyTmpfs(disk);
         if (!why.empty()) {
-            return why;
+            return noTmpfs + why;
         }
         const fs::path file = disk / "list.dat";
         writeFile(file, old);
@@ -527,6 +544,9 @@ TEST_F(ResultsFileTest, AFullDiskKeepsTheOldFile) {
         const std::string error = errorOf([&] { saveBestTable(tableOf(entries(9)), file); });
         return error + "\n" + names(disk) + "\n" + readFile(file);
     });
+    if (outcome.starts_with(noTmpfs)) {
+        GTEST_SKIP() << outcome << "; AShortWriteIsADiskFull still runs";
+    }
     EXPECT_EQ(outcome, "Disk full\nfiller list.dat\n" + old);
 }
 
@@ -536,7 +556,7 @@ TEST_F(ResultsFileTest, AShortWriteIsADiskFullAndKeepsTheOldFile) {
     const std::string outcome = inChild([&]() -> std::string {
         // The file size limit cuts the nine records' write short.
         const rlimit limit{100, 100};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        if (::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
             return "cannot limit the file size";
         }
         return errorOf([&] { saveBestTable(tableOf(entries(9)), file_); });
@@ -544,6 +564,473 @@ TEST_F(ResultsFileTest, AShortWriteIsADiskFullAndKeepsTheOldFile) {
     EXPECT_EQ(outcome, "Disk full");
     EXPECT_EQ(readFile(file_), old);
     EXPECT_EQ(names(dir_), "list.dat");
+}
+
+// Runs body as uid:gid with the given supplementary groups (root only).
+std::string asUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
+                   const std::function<std::string()>& body) {
+    return inChild([&]() -> std::string {
+        if (::setgroups(groups.size(), groups.data()) != 0 || ::setresgid(gid, gid, gid) != 0 ||
+            ::setresuid(uid, uid, uid) != 0) {
+            return "cannot become " + std::to_string(uid) + ": errno " + std::to_string(errno);
+        }
+        return body();
+    });
+}
+
+struct Identity {
+    uid_t uid;
+    gid_t gid;
+    mode_t mode;
+    ino_t inode;
+    nlink_t links;
+    bool operator==(const Identity&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Identity& id) {
+    return out << "uid " << id.uid << " gid " << id.gid << " mode 0" << std::oct << id.mode
+               << std::dec << " inode " << id.inode << " links " << id.links;
+}
+
+Identity identityOf(const fs::path& file) {
+    struct stat st {};
+    EXPECT_EQ(::stat(file.c_str(), &st), 0) << file;
+    return {st.st_uid, st.st_gid, st.st_mode & 07777, st.st_ino, st.st_nlink};
+}
+
+TEST_F(ResultsFileTest, ASaveKeepsTheFilesOwnerGroupAndMode) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "a file of another owner needs root to set up";
+    }
+    // Two players: the file's owner, and a second member of the file's group.
+    constexpr uid_t kOwner = kNobody;
+    constexpr uid_t kOther = 65533;
+    constexpr gid_t kShared = 65530;
+    constexpr gid_t kOwn = 65531;
+    struct Case {
+        const char* label;
+        mode_t dirMode;
+        uid_t dirOwner;
+        mode_t fileMode;
+        uid_t saver; // 0: root, as through sudo
+        std::vector<gid_t> saverGroups;
+    };
+    const std::vector<Case> cases = {
+        {"root saves a player's file", 0755, kOwner, 0644, 0, {}},
+        {"another member of the group saves", 0775, kOwner, 0664, kOther, {kShared}},
+        {"a shared file in a folder the player cannot write", 0755, 0, 0666, kOther, {}},
+        {"another user's file in a sticky world-writable folder", 01777, 0, 0666, kOther, {}},
+    };
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const fs::path dir = freshFolder();
+        const fs::path file = dir / "list.dat";
+        writeFile(file, records(3));
+        ASSERT_EQ(::chown(file.c_str(), kOwner, kShared), 0);
+        ASSERT_EQ(::chmod(file.c_str(), c.fileMode), 0);
+        ASSERT_EQ(::chown(dir.c_str(), c.dirOwner, kShared), 0);
+        ASSERT_EQ(::chmod(dir.c_str(), c.dirMode), 0);
+        const Identity before = identityOf(file);
+
+        const auto save = [&] {
+            return errorOf([&] { saveBestTable(tableOf(entries(9)), file); });
+        };
+        const std::string error =
+            c.saver == 0 ? save() : asUser(c.saver, kOwn, c.saverGroups, save);
+
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(readFile(file), records(9));
+        Identity after = identityOf(file);
+        after.inode = before.inode; // a rename gives a new inode, which is fine
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(names(dir), "list.dat");
+    }
+}
+
+TEST_F(ResultsFileTest, FoldersWithoutReadOrWriteStillSave) {
+    // As nobody when root, so that the folder's mode counts.
+    struct Case {
+        const char* label;
+        mode_t dirMode;
+        bool fileExists;
+    };
+    const std::vector<Case> cases = {
+        {"folder 0300: write and enter, no listing", 0300, true},
+        {"folder 0300, no file yet", 0300, false},
+        {"folder 0555: a writable file in a read-only folder", 0555, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const fs::path dir = freshFolder();
+        const fs::path file = dir / "list.dat";
+        std::vector<fs::path> owned = {dir_, dir};
+        if (c.fileExists) {
+            writeFile(file, records(2));
+            owned.push_back(file);
+        }
+        handOver(owned);
+        ASSERT_EQ(::chmod(dir.c_str(), c.dirMode), 0);
+        const std::string outcome = asUnprivileged([&] {
+            const std::string saved = errorOf([&] { saveBestTable(tableOf(entries(9)), file); });
+            BestTable loaded;
+            const std::string load = errorOf([&] { loadBestTable(loaded, file); });
+            return saved + "|" + load + "|" + std::to_string(loaded.BestCount);
+        });
+        ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+        EXPECT_EQ(outcome, "||9");
+        EXPECT_EQ(readFile(file), records(9));
+        EXPECT_EQ(names(dir), "list.dat");
+    }
+}
+
+TEST_F(ResultsFileTest, LinksAreKept) {
+    const fs::path shared = dir_ / "shared";
+    fs::create_directory(shared);
+    struct Case {
+        const char* label;
+        std::function<void()> link; // makes file_ a link to shared/scores.dat
+        bool symbolic;
+    };
+    const fs::path target = shared / "scores.dat";
+    const std::vector<Case> cases = {
+        {"relative symbolic link", [&] { fs::create_symlink("shared/scores.dat", file_); }, true},
+        {"absolute symbolic link", [&] { fs::create_symlink(target, file_); }, true},
+        {"symbolic link through another",
+         [&] {
+             fs::create_symlink("scores.dat", shared / "via");
+             fs::create_symlink("shared/via", file_);
+         },
+         true},
+        {"hard link", [&] { fs::create_hard_link(target, file_); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove(file_);
+        fs::remove(shared / "via");
+        writeFile(target, records(2));
+        c.link();
+        const Identity before = identityOf(target);
+        EXPECT_EQ(errorOf([&] { saveBestTable(tableOf(entries(7)), file_); }), "");
+        EXPECT_EQ(fs::is_symlink(file_), c.symbolic);
+        EXPECT_EQ(readFile(target), records(7));
+        EXPECT_EQ(readFile(file_), records(7));
+        if (!c.symbolic) {
+            EXPECT_EQ(identityOf(target), before) << "the hard link is not broken";
+        }
+        EXPECT_EQ(names(dir_), "list.dat shared");
+    }
+    // A dangling link: the save creates the file it leads to.
+    fs::remove(file_);
+    fs::remove(target);
+    fs::create_symlink("shared/scores.dat", file_);
+    EXPECT_EQ(errorOf([&] { saveBestTable(tableOf(entries(1)), file_); }), "");
+    EXPECT_EQ(readFile(target), records(1));
+}
+
+TEST_F(ResultsFileTest, StrayFilesNeverBlockASave) {
+    for (const auto staging : {detail::Staging::Unnamed, detail::Staging::Named}) {
+        SCOPED_TRACE(staging == detail::Staging::Unnamed ? "unnamed staging" : "named staging");
+        writeFile(file_, records(1));
+        // What an interrupted save leaves, and what earlier versions left by the hundred.
+        writeFile(dir_ / "list.dat.new", records(4));
+        for (int n = 0; n < 150; ++n) {
+            writeFile(dir_ / ("list.dat." + std::to_string(::getpid()) + "." + std::to_string(n)),
+                      "x");
+        }
+        EXPECT_EQ(errorOf([&] { detail::saveBestTable(tableOf(entries(3)), file_, staging); }), "");
+        EXPECT_EQ(readFile(file_), records(3));
+        EXPECT_FALSE(fs::exists(dir_ / "list.dat.new"));
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            if (entry.path() != file_) {
+                fs::remove(entry.path());
+            }
+        }
+    }
+}
+
+TEST_F(ResultsFileTest, NamedStagingSavesAndCleansUpToo) {
+    // The way taken on file systems without unnamed files.
+    writeFile(file_, records(5));
+    ASSERT_EQ(::chmod(file_.c_str(), 0604), 0);
+    EXPECT_EQ(
+        errorOf([&] { detail::saveBestTable(tableOf(entries(2)), file_, detail::Staging::Named); }),
+        "");
+    EXPECT_EQ(readFile(file_), records(2));
+    EXPECT_EQ(fs::status(file_).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    EXPECT_EQ(names(dir_), "list.dat");
+    const std::string outcome = inChild([&]() -> std::string {
+        const rlimit limit{30, 30};
+        if (::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            return "cannot limit the file size";
+        }
+        return errorOf(
+            [&] { detail::saveBestTable(tableOf(entries(9)), file_, detail::Staging::Named); });
+    });
+    EXPECT_EQ(outcome, "Disk full");
+    EXPECT_EQ(readFile(file_), records(2));
+    EXPECT_EQ(names(dir_), "list.dat");
+}
+
+// A folder tree built with mkdirat, whose paths may be longer than PATH_MAX; removed at the end.
+class DeepTree {
+public:
+    // Components under base such that base/.../list.dat is exactly length bytes long.
+    DeepTree(const fs::path& base, std::size_t length) : path_(base.string()) {
+        levels_.push_back(::open(base.c_str(), O_RDONLY | O_DIRECTORY));
+        const std::size_t tail = std::string("/list.dat").size();
+        while (path_.size() + tail < length) {
+            const std::size_t room = length - tail - path_.size() - 1; // one for the '/'
+            std::string name(std::min<std::size_t>(room, 200), 'd');
+            if (room > 200 && room - 200 < 2) {
+                name.resize(150); // leaves room for one more component
+            }
+            if (::mkdirat(levels_.back(), name.c_str(), 0755) != 0) {
+                break;
+            }
+            levels_.push_back(::openat(levels_.back(), name.c_str(), O_RDONLY | O_DIRECTORY));
+            names_.push_back(name);
+            path_ += "/" + name;
+        }
+    }
+    ~DeepTree() {
+        ::unlinkat(levels_.back(), "list.dat", 0);
+        for (std::size_t i = names_.size(); i > 0; --i) {
+            ::close(levels_[i]);
+            ::unlinkat(levels_[i - 1], names_[i - 1].c_str(), AT_REMOVEDIR);
+        }
+        ::close(levels_[0]);
+    }
+    fs::path file() const { return path_ + "/list.dat"; }
+    int bottom() const { return levels_.back(); }
+
+    Bytes read(const char* name) const {
+        const int fd = ::openat(bottom(), name, O_RDONLY);
+        Bytes out;
+        char buffer[256];
+        for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+            out.append(buffer, static_cast<std::size_t>(n));
+        }
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return out;
+    }
+
+private:
+    std::string path_;
+    std::vector<int> levels_;
+    std::vector<std::string> names_;
+};
+
+TEST_F(ResultsFileTest, AnyPathThatLoadsAlsoSaves) {
+    for (const std::size_t length : {std::size_t{PATH_MAX - 1}, std::size_t{2 * PATH_MAX + 77}}) {
+        SCOPED_TRACE("path of " + std::to_string(length) + " bytes");
+        const DeepTree tree(dir_, length);
+        ASSERT_EQ(tree.file().string().size(), length);
+        BestTable table = tableOf(entries(2));
+        EXPECT_EQ(errorOf([&] { loadBestTable(table, tree.file()); }), "") << "no file yet";
+        EXPECT_EQ(errorOf([&] { saveBestTable(tableOf(entries(6)), tree.file()); }), "");
+        EXPECT_EQ(tree.read("list.dat"), records(6));
+        EXPECT_EQ(errorOf([&] { saveBestTable(tableOf(entries(9)), tree.file()); }), "");
+        EXPECT_EQ(errorOf([&] { loadBestTable(table, tree.file()); }), "");
+        EXPECT_EQ(entriesOf(table), entries(9));
+    }
+}
+
+// Runs the probe program from the folder at dirFd with cwd as its working folder; its output.
+std::string runProbe(int dirFd, const fs::path& cwd) {
+    return inChild([&]() -> std::string {
+        int out[2];
+        if (::pipe(out) != 0) {
+            return "pipe failed";
+        }
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(out[1], 1);
+            if (::chdir(cwd.c_str()) == 0) {
+                char name[] = "probe";
+                char* argv[] = {name, nullptr};
+                ::syscall(SYS_execveat, dirFd, "probe", argv, environ, 0);
+            }
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        std::string text;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) {
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return text + (WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : "(probe failed)");
+    });
+}
+
+// Copies the probe program into the folder at dirFd.
+void placeProbe(int dirFd) {
+    const Bytes program = readFile(TAMLO_LISTFILE_PROBE);
+    ASSERT_FALSE(program.empty());
+    const int fd = ::openat(dirFd, "probe", O_WRONLY | O_CREAT | O_TRUNC, 0755);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, program.data(), program.size()), static_cast<ssize_t>(program.size()));
+    ::close(fd);
+}
+
+TEST_F(ResultsFileTest, TheListFileIsBesideTheExecutableOrNowhere) {
+    const fs::path cwd = dir_ / "cwd";
+    fs::create_directory(cwd);
+    const bool rootHadOne = fs::exists("/list.dat");
+
+    // A folder named in Windows-1251 ("Игра"): no text conversion may touch the path.
+    const fs::path named = dir_ / "\xC8\xE3\xF0\xE0";
+    fs::create_directory(named);
+    const int namedFd = ::open(named.c_str(), O_RDONLY | O_DIRECTORY);
+    placeProbe(namedFd);
+    EXPECT_EQ(runProbe(namedFd, cwd), (named / "list.dat").string() + "\nsave: \nload: \n");
+    ::close(namedFd);
+    EXPECT_EQ(readFile(named / "list.dat"), records(1));
+
+    // Deeper than the system can name: both steps fail, and nothing is written elsewhere.
+    const DeepTree deep(dir_, PATH_MAX + 300);
+    placeProbe(deep.bottom());
+    EXPECT_EQ(runProbe(deep.bottom(), cwd), "\nsave: Invalid filename\nload: Invalid filename\n");
+    EXPECT_EQ(deep.read("list.dat"), "");
+    EXPECT_EQ(names(cwd), "");
+    EXPECT_EQ(fs::exists("/list.dat"), rootHadOne);
+    ::unlinkat(deep.bottom(), "probe", 0);
+}
+
+TEST(WriteFullyTest, GoesOnAfterInterruptionsAndShortWrites) {
+    // A pipe whose reader is slow: a signal handler without SA_RESTART interrupts the blocked
+    // writes, before any byte (EINTR) or after some (a short write).
+    const std::string outcome = inChild([]() -> std::string {
+        static volatile sig_atomic_t signals = 0;
+        struct sigaction action {};
+        action.sa_handler = [](int) { signals = signals + 1; };
+        sigemptyset(&action.sa_mask);
+        int fds[2];
+        if (::sigaction(SIGALRM, &action, nullptr) != 0 || ::pipe(fds) != 0) {
+            return "cannot set up";
+        }
+        std::vector<unsigned char> data(1 << 20);
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            data[i] = static_cast<unsigned char>(i * 7 + i / 251);
+        }
+        const pid_t reader = ::fork();
+        if (reader == 0) {
+            ::close(fds[1]);
+            std::vector<unsigned char> got;
+            unsigned char buffer[8192];
+            for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) {
+                got.insert(got.end(), buffer, buffer + n);
+                ::usleep(200);
+            }
+            ::_exit(got == data ? 0 : 1);
+        }
+        ::close(fds[0]);
+        const itimerval every{{0, 300}, {0, 300}};
+        ::setitimer(ITIMER_REAL, &every, nullptr);
+        const bool ok = sysfile::writeFully(fds[1], data.data(), data.size());
+        const itimerval off{};
+        ::setitimer(ITIMER_REAL, &off, nullptr);
+        ::close(fds[1]);
+        int status = 0;
+        ::waitpid(reader, &status, 0);
+        const bool intact = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return std::string(ok ? "written" : "failed") + (intact ? ", intact" : ", garbled") +
+               (signals > 0 ? ", interrupted" : ", never interrupted");
+    });
+    EXPECT_EQ(outcome, "written, intact, interrupted");
+}
+
+TEST_F(ResultsFileTest, KilledSavesLoseNoTable) {
+    // A child saves two tables in turn, in a loop, until it is killed at a random moment.
+    const Bytes first = records(9);
+    const Bytes second = record("Second", 5, 6) + records(8);
+    const BestTable tables[2] = {tableOf(entries(9)), [] {
+                                     std::vector<Entry> list = {{"Second", 5, 6}};
+                                     auto rest = entries(8);
+                                     list.insert(list.end(), rest.begin(), rest.end());
+                                     return tableOf(list);
+                                 }()};
+    ASSERT_EQ(Bytes(reinterpret_cast<const char*>(encodeRecord(tables[1].BestList[0]).data()),
+                    kRecordSize),
+              record("Second", 5, 6));
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> delay(0, 3000); // microseconds
+    int kills = 0;
+    int lost = 0;
+    int litter = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int round = 0; round < 600 && std::chrono::steady_clock::now() < deadline; ++round) {
+        const auto staging = round % 2 ? detail::Staging::Named : detail::Staging::Unnamed;
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (int i = 0;; ++i) {
+                try {
+                    detail::saveBestTable(tables[i % 2], file_, staging);
+                } catch (...) {
+                    ::_exit(1);
+                }
+            }
+        }
+        ::usleep(static_cast<useconds_t>(delay(random)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
+            ++kills;
+        }
+        const Bytes now = readFile(file_);
+        if (fs::exists(file_) && now != first && now != second) {
+            ++lost;
+        }
+        saveBestTable(tables[0], file_);
+        if (names(dir_) != "list.dat") {
+            ++litter;
+        }
+    }
+    std::printf("kills: %d, tables lost: %d, saves that left a temporary file: %d (seed %u)\n",
+                kills, lost, litter, seed);
+    EXPECT_GE(kills, 500);
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(litter, 0);
+}
+
+TEST_F(ResultsFileTest, TwoInstancesSavingAtOnceBothSucceed) {
+    // Nothing is locked: each save must still end whole, and the last one wins.
+    const BestTable tables[2] = {tableOf(entries(9)), tableOf(entries(4))};
+    for (const auto staging : {detail::Staging::Unnamed, detail::Staging::Named}) {
+        SCOPED_TRACE(staging == detail::Staging::Unnamed ? "unnamed staging" : "named staging");
+        pid_t children[2];
+        for (int who = 0; who < 2; ++who) {
+            children[who] = ::fork();
+            ASSERT_GE(children[who], 0);
+            if (children[who] == 0) {
+                int failures = 0;
+                for (int i = 0; i < 1500; ++i) {
+                    const std::string error =
+                        errorOf([&] { detail::saveBestTable(tables[who], file_, staging); });
+                    if (!error.empty() && failures++ == 0) {
+                        std::fprintf(stderr, "save %d of instance %d: %s\n", i, who, error.c_str());
+                    }
+                }
+                ::_exit(failures > 0 ? 1 : 0);
+            }
+        }
+        for (const pid_t pid : children) {
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+        }
+        const Bytes now = readFile(file_);
+        EXPECT_TRUE(now == records(9) || now == records(4));
+        EXPECT_EQ(names(dir_), "list.dat");
+    }
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #pragma once
-// Results tables written and read as lists of (name, clicks, seconds).
+// Results tables written and read as lists of (name, clicks, seconds), and boards read as their
+// values in row order.
 
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "game/board.h"
 #include "game/results.h"
 
 namespace game::testing {
@@ -24,6 +26,13 @@ inline std::vector<Entry> entriesOf(const BestTable& table) {
         const TBestRec& rec = table.BestList[i];
         out.emplace_back(rec.name, rec.clicks, rec.time);
     }
+    return out;
+}
+
+inline std::vector<int> valuesOf(const Board& board) {
+    std::vector<int> out;
+    for (const TCell& cell : board.cells())
+        out.push_back(cell.value);
     return out;
 }
 

@@ -261,12 +261,12 @@ TEST(AlignEdges, LaysOutAFrameLikeAWindow) {
     free->setGeometry(50, 60, 7, 8);
 
     // Listed out of order: the edges decide, then the order within an edge.
-    tk::alignEdges({{client, tk::Edge::Client},
-                    {right, tk::Edge::Right},
-                    {bottom, tk::Edge::Bottom},
-                    {top, tk::Edge::Top},
-                    {left, tk::Edge::Left},
-                    {secondTop, tk::Edge::Top}});
+    tk::alignEdges({{client, tk::Side::Client},
+                    {right, tk::Side::Right},
+                    {bottom, tk::Side::Bottom},
+                    {top, tk::Side::Top},
+                    {left, tk::Side::Left},
+                    {secondTop, tk::Side::Top}});
 
     EXPECT_EQ(top->geometry(), QRect(0, 0, 236, 25));
     EXPECT_EQ(secondTop->geometry(), QRect(0, 25, 236, 20));

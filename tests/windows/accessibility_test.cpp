@@ -22,6 +22,7 @@ const BoardValues kMixed = {1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 15
 
 struct Seen {
     QObject* object;
+    QAccessibleInterface* iface;
     QAccessible::Event type;
     QString inserted; // for a text update
     QString removed;
@@ -33,7 +34,7 @@ std::vector<Seen>& seen() {
 }
 
 void record(QAccessibleEvent* event) {
-    Seen s{event->object(), event->type(), {}, {}};
+    Seen s{event->object(), event->accessibleInterface(), event->type(), {}, {}};
     if (event->type() == QAccessible::TextUpdated) {
         auto* update = static_cast<QAccessibleTextUpdateEvent*>(event);
         s.inserted = update->textInserted();
@@ -64,10 +65,12 @@ bool canPress(QAccessibleInterface* i) {
            i->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction());
 }
 
+// The press acts once the request has returned, from the event loop.
 void pressOn(QWidget* w) {
     QAccessibleInterface* i = iface(w);
     ASSERT_TRUE(canPress(i)) << w->objectName().toStdString();
     i->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
 
 QString shownText(QWidget* w) {
@@ -229,6 +232,7 @@ TEST_F(StoredNames, TheResultsGridIsATableWithItsHeaderAndShowsNamesLiterally) {
     QString clicks;
     int rows = 0, columns = 0, ink = 0;
     bool focused = false;
+    std::vector<QAccessibleInterface*> focusTold, expectedFocus;
     ModalScript script({[&](QWidget* m) {
         QAccessibleInterface* table = iface(&grid);
         EXPECT_EQ(table->role(), QAccessible::Table);
@@ -252,14 +256,28 @@ TEST_F(StoredNames, TheResultsGridIsATableWithItsHeaderAndShowsNamesLiterally) {
         EXPECT_EQ(t->cellAt(9, 0), nullptr) << "the header is not a data row";
         // The grid has the focus; its current cell starts in the first row, and moves with
         // the keys.
-        QTest::keyClick(&grid, Qt::Key_Down);
-        QTest::keyClick(&grid, Qt::Key_Right);
-        focused = table->focusChild() == t->cellAt(1, 1) && t->cellAt(1, 1)->state().focused &&
+        seen().clear();
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_End, Qt::Key_Right}) {
+            QTest::keyClick(&grid, key);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        }
+        focused = table->focusChild() == t->cellAt(1, 2) && t->cellAt(1, 2)->state().focused &&
                   !t->cellAt(0, 0)->state().focused;
+        for (const Seen& e : seen()) {
+            if (e.type == QAccessible::Focus)
+                focusTold.push_back(e.iface);
+        }
+        // Right in the last column moves nothing, so there is nothing to tell.
+        expectedFocus = {t->cellAt(1, 0), t->cellAt(1, 1), t->cellAt(1, 2)};
         ink = inkWidthInFirstRow(grid);
         QTest::keyClick(keyTarget(m), Qt::Key_Return);
     }});
-    pressOn(ui().SpeedButton3);
+    // The reader's request returns before the modal window opens: the reader is not held.
+    iface(ui().SpeedButton3)
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(script.seen().empty()) << "the press answered only once the window had closed";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     EXPECT_EQ(script.seen(), std::vector<QString>{"TF_Best"});
     EXPECT_EQ(rows, 9);
     EXPECT_EQ(columns, 3);
@@ -269,6 +287,7 @@ TEST_F(StoredNames, TheResultsGridIsATableWithItsHeaderAndShowsNamesLiterally) {
     EXPECT_EQ(names, (std::vector<QString>{"<b>x</b>", "&amp;", ""}));
     EXPECT_EQ(clicks, QStringLiteral("5"));
     EXPECT_TRUE(focused) << "the focused cell is not the current one";
+    EXPECT_EQ(focusTold, expectedFocus) << "each move of the current cell is told once";
     // Markup would show a lone bold x; the literal name is drawn letter by letter.
     EXPECT_GE(ink, QFontMetrics(grid.font()).horizontalAdvance(QStringLiteral("<b>x</b>")) - 4);
 }

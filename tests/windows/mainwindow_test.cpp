@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "game/tables.h"
 #include "modalscript.h"
 #include "toolkit/application.h"
 #include "toolkit/flatbutton.h"
@@ -51,14 +52,8 @@ TEST_F(MainWindow, StartsTitledWithZeroCountersAndSixteenCellsOfAFreshDeal) {
         EXPECT_EQ(cell->geometry(),
                   QRect((game::colOf(p) - 1) * 50 + 18, (game::rowOf(p) - 1) * 50 + 57, 50, 50));
         EXPECT_TRUE(cell->isVisible());
-        const int v = game().board().value(p);
-        if (v == 0) {
-            EXPECT_TRUE(showsBareFace(p, Face::Empty));
-        } else {
-            EXPECT_TRUE(showsFace(p, faceFor(p, v)));
-            EXPECT_TRUE(showsNumber(p, faceFor(p, v)));
-        }
     }
+    EXPECT_TRUE(showsBoard());
 }
 
 TEST_F(MainWindow, TheFourFacesDifferBesideTheNumber) {
@@ -107,15 +102,7 @@ TEST_F(MainWindow, ClicksMoveTilesIntoTheEmptyCellAndEachCellShowsItsFace) {
         click(step.clicked);
         EXPECT_EQ(board(), step.after);
         EXPECT_EQ(klik(), QString::fromLatin1(step.clicks));
-        for (game::position p = 1; p <= game::kCells; ++p) {
-            const int v = step.after[static_cast<std::size_t>(p - 1)];
-            if (v == 0) {
-                EXPECT_TRUE(showsBareFace(p, Face::Empty));
-            } else {
-                EXPECT_TRUE(showsFace(p, faceFor(p, v)));
-                EXPECT_TRUE(showsNumber(p, faceFor(p, v)));
-            }
-        }
+        EXPECT_TRUE(showsBoard());
     }
     EXPECT_TRUE(game().GameOn());
 }
@@ -265,10 +252,7 @@ TEST_F(MainWindow, NewGameStopsTheSecondsResetsTheCountersAndDealsAgain) {
     std::sort(values.begin(), values.end());
     for (int i = 0; i < game::kCells; ++i)
         EXPECT_EQ(values[static_cast<std::size_t>(i)], i);
-    for (game::position p = 1; p <= game::kCells; ++p) {
-        const int v = game().board().value(p);
-        EXPECT_TRUE(v == 0 ? showsBareFace(p, Face::Empty) : showsFace(p, faceFor(p, v)));
-    }
+    EXPECT_TRUE(showsBoard());
     // A tick already on its way when the game restarted counts nothing.
     timer_->onTimer();
     EXPECT_EQ(sk(), QStringLiteral("0"));
@@ -405,27 +389,17 @@ protected:
     void prepare() override { writeListFile(records({{"Ann", 5, 7}, {"Bob", 6, 1}})); }
 };
 
-BoardValues valuesOf(const game::Board& board) {
-    BoardValues values{};
-    for (game::position p = 1; p <= game::kCells; ++p)
-        values[static_cast<std::size_t>(p - 1)] = board.value(p);
-    return values;
-}
-
 TEST_F(StoredList, TheSeedIsTakenOnceAfterTheTableLoadsAndNewGameDrawsOnFromIt) {
     EXPECT_EQ(seedsTaken_, std::vector<int>{2}) << "taken before the table was loaded, or twice";
     game::Random reference(kSeed);
     game::Board expected;
     expected.deal(reference);
-    EXPECT_EQ(board(), valuesOf(expected));
-    for (game::position p = 1; p <= game::kCells; ++p) {
-        const int v = game().board().value(p);
-        EXPECT_TRUE(v == 0 ? showsBareFace(p, Face::Empty) : showsFace(p, faceFor(p, v))) << p;
-    }
+    EXPECT_EQ(board(), game::testing::valuesOf(expected));
+    EXPECT_TRUE(showsBoard());
 
     QTest::mouseClick(ui().SpeedButton1, Qt::LeftButton);
     expected.deal(reference);
-    EXPECT_EQ(board(), valuesOf(expected));
+    EXPECT_EQ(board(), game::testing::valuesOf(expected));
     EXPECT_EQ(seedsTaken_.size(), 1u) << "New Game seeded again";
 }
 

@@ -2,6 +2,7 @@
 
 #include <QTest>
 #include <functional>
+#include <optional>
 
 #include "modalscript.h"
 #include "toolkit/fonts.h"
@@ -69,9 +70,7 @@ TEST_F(Results, AWinnerIsAskedTheNameWhichTheTableShowsAndCloseSavesInWindows125
                             answerName(QStringLiteral("Вася"))(m);
                         },
                         readResults(best_, rows)});
-    setTwoMovesFromSolved();
-    click(15);
-    click(16);
+    winInTwoMoves();
     EXPECT_EQ(script.seen(), (std::vector<QString>{"TForm3", "TF_Best"}));
     EXPECT_FALSE(script.timedOut());
     EXPECT_EQ(offered, QString());
@@ -94,9 +93,7 @@ TEST_F(Results, AWinnerIsAskedTheNameWhichTheTableShowsAndCloseSavesInWindows125
 
 TEST_F(Results, TheDialogOffersTheLastNameToTheNextWinnerAndTheTickConfirmsIt) {
     ModalScript first({answerName(QStringLiteral("Ann"))});
-    setTwoMovesFromSolved();
-    click(15);
-    click(16);
+    winInTwoMoves();
     ASSERT_EQ(first.seen(), (std::vector<QString>{"TForm3", "TF_Best"}));
 
     QTest::mouseClick(ui().SpeedButton1, Qt::LeftButton);
@@ -107,9 +104,7 @@ TEST_F(Results, TheDialogOffersTheLastNameToTheNextWinnerAndTheTickConfirmsIt) {
                             QTest::mouseClick(WindowProbe::ui(*nameEntry_).Close_B, Qt::LeftButton);
                         },
                         readResults(best_, rows)});
-    setTwoMovesFromSolved();
-    click(15);
-    click(16);
+    winInTwoMoves();
     EXPECT_EQ(second.seen(), (std::vector<QString>{"TForm3", "TF_Best"}));
     EXPECT_EQ(offered, QStringLiteral("Ann"));
     std::vector<Row> expected = kNoRows;
@@ -132,21 +127,27 @@ void PrintTo(const Answer& a, std::ostream* os) {
 class NameAnswer : public Results, public testing::WithParamInterface<Answer> {};
 
 TEST_P(NameAnswer, SetsTheNameOnlyWhenConfirmed) {
-    WindowProbe::enteredName(*main_) = QStringLiteral("Old");
+    ModalScript first({answerName(QStringLiteral("Old"))});
+    winInTwoMoves();
+    ASSERT_EQ(first.seen(), (std::vector<QString>{"TForm3", "TF_Best"}));
+    QTest::mouseClick(ui().SpeedButton1, Qt::LeftButton);
+
     std::vector<Row> rows;
     ModalScript script({[&](QWidget* m) {
+                            // The edit still holds "Old": the player clears it first.
+                            QTest::keyClick(keyTarget(m), Qt::Key_A, Qt::ControlModifier);
+                            QTest::keyClick(keyTarget(m), Qt::Key_Backspace);
                             typeText(keyTarget(m), GetParam().typed);
                             GetParam().answer(*nameEntry_);
                         },
                         readResults(best_, rows)});
-    setTwoMovesFromSolved();
-    click(15);
-    click(16);
+    winInTwoMoves();
     EXPECT_EQ(script.seen(), (std::vector<QString>{"TForm3", "TF_Best"}));
     EXPECT_FALSE(script.timedOut()) << "the answer did not close the dialog";
     EXPECT_EQ(WindowProbe::enteredName(*main_), GetParam().recorded);
-    ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(rows[0], (Row{GetParam().recorded, "2", "0"}));
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (Row{"Old", "2", "0"}));
+    EXPECT_EQ(rows[1], (Row{GetParam().recorded, "2", "0"})) << "an equal result goes after";
 }
 
 void pressKey(TForm3& dialog, Qt::Key key) {
@@ -175,6 +176,33 @@ INSTANTIATE_TEST_SUITE_P(
                [](TForm3& d) { pressKey(d, Qt::Key_Return); }, "abcdefghijklmno"}),
     [](const testing::TestParamInfo<Answer>& info) { return std::string(info.param.name); });
 
+TEST_F(Results, TheDialogReturnsWhatWasConfirmedAndWritesNoNameItself) {
+    struct Case {
+        const char* name;
+        std::function<void(TForm3&)> answer;
+        std::optional<QString> returned;
+    };
+    const Case cases[] = {
+        {"Enter", [](TForm3& d) { pressKey(d, Qt::Key_Return); }, QStringLiteral("Zed")},
+        {"ClosedOtherwise", [](TForm3& d) { d.close(); }, std::nullopt},
+        // The edit still holds the text, and a later confirmation takes it.
+        {"EnterAgain", [](TForm3& d) { pressKey(d, Qt::Key_Return); }, QStringLiteral("Zed")},
+    };
+    bool typed = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModalScript script({[&](QWidget* m) {
+            if (!typed)
+                typeText(keyTarget(m), QStringLiteral("Zed"));
+            typed = true;
+            c.answer(*nameEntry_);
+        }});
+        EXPECT_EQ(nameEntry_->ask(), c.returned);
+        EXPECT_EQ(script.seen(), std::vector<QString>{"TForm3"});
+        EXPECT_EQ(WindowProbe::enteredName(*main_), QString());
+    }
+}
+
 class FullTable : public WindowsTest {
 protected:
     void prepare() override {
@@ -188,9 +216,7 @@ protected:
 TEST_F(FullTable, AResultThatDoesNotEnterShowsTheTableWithoutAskingAName) {
     std::vector<Row> rows;
     ModalScript script({readResults(best_, rows)});
-    setTwoMovesFromSolved();
-    click(15);
-    click(16);
+    winInTwoMoves();
     EXPECT_EQ(script.seen(), std::vector<QString>{"TF_Best"});
     std::vector<Row> expected;
     for (const game::TBestRec& e : entries_)

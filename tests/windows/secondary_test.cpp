@@ -258,9 +258,7 @@ TEST_F(About, TheNameDialogCannotBeDragged) {
         after = m->pos();
         QTest::keyClick(keyTarget(m), Qt::Key_Return);
     }});
-    setTwoMovesFromSolved();
-    click(15);
-    click(16);
+    winInTwoMoves();
     EXPECT_EQ(script.seen(), (std::vector<QString>{"TForm3", "TF_Best"}));
     EXPECT_EQ(after, opened);
 }

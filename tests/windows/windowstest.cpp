@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "game/tables.h"
 #include "toolkit/application.h"
 
 namespace {
@@ -138,18 +139,21 @@ void WindowsTest::setBoard(const BoardValues& values) {
     for (game::position p = 1; p <= game::kCells; ++p)
         game().board().setValue(p, values[static_cast<std::size_t>(p - 1)]);
     for (game::position p = 1; p <= game::kCells; ++p)
-        main_->paintCell(p);
+        WindowProbe::paintCell(*main_, p);
 }
 
 BoardValues WindowsTest::board() const {
-    BoardValues values{};
-    for (game::position p = 1; p <= game::kCells; ++p)
-        values[static_cast<std::size_t>(p - 1)] = game().board().value(p);
-    return values;
+    return game::testing::valuesOf(game().board());
 }
 
 void WindowsTest::setTwoMovesFromSolved() {
     setBoard({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0, 14, 15});
+}
+
+void WindowsTest::winInTwoMoves() {
+    setTwoMovesFromSolved();
+    click(15);
+    click(16);
 }
 
 game::position WindowsTest::movableTile() const {
@@ -241,5 +245,18 @@ testing::AssertionResult WindowsTest::showsBareFace(game::position p, Face f) co
     if (rgb(cellAt(p)->picture()) != rgb(holder(f).picture()))
         return testing::AssertionFailure()
                << "cell " << p << " is not the bare " << faceName(f) << " face";
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult WindowsTest::showsBoard() const {
+    for (game::position p = 1; p <= game::kCells; ++p) {
+        const int v = game().board().value(p);
+        const Face f = faceFor(p, v);
+        testing::AssertionResult shown = v == 0 ? showsBareFace(p, f) : showsFace(p, f);
+        if (shown && v != 0)
+            shown = showsNumber(p, f);
+        if (!shown)
+            return shown;
+    }
     return testing::AssertionSuccess();
 }

@@ -14,7 +14,7 @@
 
 #include "abot/abot.h"
 #include "best/best.h"
-#include "game/results.h"
+#include "game/resultsfile.h"
 #include "inter/inter.h"
 #include "simpl/simpl.h"
 #include "toolkit/timer.h"
@@ -27,7 +27,8 @@ struct WindowProbe {
     static Ui::TForm3& ui(const TForm3& w) { return const_cast<TForm3&>(w).ui; }
     static game::Game& game(const Tmain& w) { return const_cast<Tmain&>(w).game_; }
     static tk::Picture* cell(const Tmain& w, game::position p) { return w.cell(p); }
-    static QString& enteredName(const Tmain& w) { return const_cast<Tmain&>(w).EnteredName; }
+    static void paintCell(Tmain& w, game::position p) { w.paintCell(p); }
+    static const QString& enteredName(const Tmain& w) { return w.EnteredName; }
     static const game::BestTable& table(const Tmain& w) { return w.best_; }
 };
 
@@ -49,7 +50,8 @@ private:
 
 enum class Face { Tile, Home, Empty, Pressed };
 
-using BoardValues = std::array<int, game::kCells>;
+// Values by position 1 to 16.
+using BoardValues = std::vector<int>;
 
 class WindowsTest : public testing::Test {
 protected:
@@ -76,6 +78,8 @@ protected:
     BoardValues board() const;
     // 1 to 15 in order with the last two tiles one cell right of home: two moves (15, 16) win.
     void setTwoMovesFromSolved();
+    // From there, clicks 15 and 16: the win, with its name dialog and results window.
+    void winInTwoMoves();
     // A position whose tile can move into the empty cell.
     game::position movableTile() const;
 
@@ -92,6 +96,9 @@ protected:
     testing::AssertionResult showsNumber(game::position p, Face f) const;
     // The cell shows exactly the face, with nothing drawn on it.
     testing::AssertionResult showsBareFace(game::position p, Face f) const;
+
+    // Every cell shows its value: the bare empty face, or its face by the rule with its number.
+    testing::AssertionResult showsBoard() const;
 
     const tk::Picture& holder(Face f) const;
 

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# run.sh FUZZER SEEDS CORPUS SECONDS: fuzzes the loader for that long, the corpus seeded from the
+# fixtures; leaks count as failures.
+set -euo pipefail
+fuzzer=$1 seeds=$2 corpus=$3 seconds=${4:-60}
+mkdir -p "$corpus"
+cp -n "$seeds"/* "$corpus"/
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+exec "$fuzzer" -max_total_time="$seconds" -max_len=512 -print_final_stats=1 "$corpus"
