@@ -30,6 +30,7 @@
 struct WindowProbe {
     static game::Game& game(Tmain& w) { return w.game_; }
     static game::BestTable& table(Tmain& w) { return w.best_; }
+    static void paintCell(Tmain& w, game::position p) { w.paintCell(p); }
 };
 
 namespace {
@@ -106,7 +107,7 @@ void oneMoveFromSolved(Tmain& main) {
         board.setValue(p, p < 15 ? p : 0);
     board.setValue(16, 15);
     for (game::position p = 1; p <= game::kCells; ++p)
-        main.paintCell(p);
+        WindowProbe::paintCell(main, p);
 }
 
 // One game: from a fresh deal to one move from solved, won through both modal windows. A full
