@@ -35,12 +35,13 @@ DISPLAY=":$(head -n 1 "$work/display")"
 export DISPLAY QT_QPA_PLATFORM=xcb
 
 # Each program in a folder of its own, as a player has it: no list.dat, or a 1 GiB sparse one.
-mkdir -p "$work/floor" "$work/tamlo" "$work/big" "$work/marks"
+mkdir -p "$work/floor" "$work/tamlo" "$work/big" "$work/marks" "$work/floor-marks"
 cp "$build/bench/startup/floor" "$work/floor/"
 cp "$build/zembrolt" "$work/tamlo/"
 cp "$build/zembrolt" "$work/big/"
 truncate -s 1G "$work/big/list.dat"
 cp "$build/bench/startup/zembrolt_marks" "$work/marks/"
+cp "$build/bench/startup/floor_marks" "$work/floor-marks/"
 firstframe=$build/bench/startup/firstframe
 probe=$build/bench/startup/libstartup_probe.so
 
@@ -59,6 +60,8 @@ for ((i = 0; i < runs; i++)); do
     (cd "$work/big" && "$firstframe" -- ./zembrolt 2>/dev/null >>../big.txt)
     (cd "$work/marks" && LD_PRELOAD=$probe "$firstframe" -- ./zembrolt_marks \
         2>>../marks.err >>../marks.txt)
+    (cd "$work/floor-marks" && LD_PRELOAD=$probe "$firstframe" -- ./floor_marks \
+        2>>../floor-marks.err >>../floor-marks.txt)
 done
 ratio() { # median of the per-pair ratios of field $1, $2 over the floor
     paste -d ' ' <(field "$1" "$work/$2.txt") <(field "$1" "$work/floor.txt") |
@@ -80,19 +83,33 @@ row "Tamlo / floor (median of pair ratios)" "$time_ratio" "$rss_ratio"
 row "Tamlo with 1 GiB list.dat / floor" "$(ratio frame_ms big)" "$(ratio rss_kb big)"
 
 echo
-echo "Where Tamlo's start-up goes (build with timing marks, probe preloaded; medians, ms)"
-paste -d ' ' <(field exec_at "$work/marks.txt") <(sed -n 's/^main_at //p' "$work/marks.err") |
-    awk '{printf "%.3f\n", $2 - $1}' | median | xargs printf '  %-50s %8s\n' "library loading (exec to main)"
-sed -n 's/^mark //p' "$work/marks.err" | awk -F'|' '
-    !($1 in seen) { seen[$1] = 1; order[++n] = $1 }
-    { v[$1] = v[$1] " " $2 }
-    END { for (i = 1; i <= n; i++) print order[i] "|" v[order[i]] }' |
-    while IFS='|' read -r step values; do
-        m=$(tr ' ' '\n' <<<"$values" | grep . | median)
-        case $step in main) continue ;; pictures* | fonts* | font*) step="  of which $step" ;; esac
-        printf '  %-50s %8s\n' "$step" "$m"
+echo "Where the start-up goes (builds with timing marks, probe preloaded; medians, ms)"
+steps() { # "step|median" lines of one marks build, in the order of its marks
+    paste -d ' ' <(field exec_at "$work/$1.txt") <(sed -n 's/^main_at //p' "$work/$1.err") |
+        awk '{printf "%.3f\n", $2 - $1}' | median | sed 's/^/library loading (exec to main)|/'
+    sed -n 's/^mark //p' "$work/$1.err" | grep -v '^main|' | sed 's/ ([0-9]*)|/|/; s/, [0-9]*)|/)|/' |
+        awk -F'|' '!($1 in seen) { seen[$1] = 1; order[++n] = $1 }
+            { v[$1] = v[$1] " " $2 }
+            END { for (i = 1; i <= n; i++) print order[i] "|" v[order[i]] }' |
+        while IFS='|' read -r step values; do
+            echo "$step|$(tr ' ' '\n' <<<"$values" | grep . | median)"
+        done
+    echo "first frame seen from outside|$(field frame_ms "$work/$1.txt" | median)"
+}
+steps marks >"$work/steps-tamlo"
+steps floor-marks >"$work/steps-floor"
+calls() { sed -n "s/^mark $2 (\([^)]*\)).*/\1/p" "$work/$1.err" | head -n 1 | sed 's/.*, //'; }
+printf '  %-46s %10s %10s\n' "" "floor" "Tamlo"
+awk -F'|' 'NR == FNR { floor[$1] = $2; next } { print $1 "|" (($1 in floor) ? floor[$1] : "-") "|" $2; done[$1] = 1 }
+    END { for (k in floor) if (!(k in done)) print k "|" floor[k] "|-" }' \
+    "$work/steps-floor" "$work/steps-tamlo" |
+    while IFS='|' read -r step f t; do
+        case $step in pictures* | fonts* | font*) step="  of which $step" ;; esac
+        printf '  %-46s %10s %10s\n' "$step" "$f" "$t"
     done
-printf '  %-50s %8s\n' "first frame seen from outside" "$(field frame_ms "$work/marks.txt" | median)"
+echo "  (calls counted at the first paint: fonts $(calls floor-marks "fonts") in the floor, $(calls marks "fonts") in Tamlo;" \
+    "stand-in searches $(calls floor-marks "font stand-in searches") and $(calls marks "font stand-in searches");" \
+    "pictures decoded $(calls marks "pictures") in Tamlo)"
 
 echo
 echo "A move on screen (XTEST click to changed pixels, 50 moves) and wake-ups over 10 s"
