@@ -12,7 +12,8 @@ run_packages=(
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool x11-utils openbox imagemagick libx11-dev
+    xvfb xauth xdotool x11-utils openbox imagemagick libx11-dev libxtst-dev
+    libfontconfig-dev libfreetype-dev
     qt6-base-private-dev dbus at-spi2-core python3-pyatspi
     clang libclang-rt-14-dev
     weston qt6-wayland
