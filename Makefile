@@ -1,30 +1,68 @@
-# The two commands of the README: `make run` and `make test`. Both install what is missing first.
+# The two commands of the README: `make run` and `make test`. Both install what is missing first:
+# `run` only what building and playing need, `test` the test tools as well.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# Where `make install` puts the game; `make run` plays that copy, so the results it saves there
+# outlive the build folder.
+PREFIX ?= $(HOME)/.local
+DESTDIR ?=
+export DESTDIR
+# A table shared by every user: by default when root installs outside a home.
+SHARED ?= $(if $(filter 0,$(shell id -u)),$(if $(filter $(HOME)/%,$(abspath $(PREFIX))),,yes),)
 
-.PHONY: all deps configure build run test test-sanitize fuzz bench pictures format clean
+.PHONY: all deps deps-test configure configure-test build build-test run test test-sanitize \
+	fuzz bench pictures format install uninstall clean
 
 all: build
 
-deps:
-	@bash tools/deps.sh
+# Stamps keep the package check and the configure step from re-running when nothing changed;
+# CMake re-runs itself when its own files change.
+$(BUILD)/.deps-run: tools/deps.sh
+	@bash tools/deps.sh run
+	@mkdir -p $(BUILD) && touch $@
 
-configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+$(BUILD)/.deps-test: tools/deps.sh
+	@bash tools/deps.sh test
+	@mkdir -p $(BUILD) && touch $@
 
-build: configure
+# A first configure without the test tools; `make test` turns the tests on in the same folder.
+$(BUILD)/CMakeCache.txt: | $(BUILD)/.deps-run
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMLO_TESTS=OFF >/dev/null
+
+$(BUILD)/.tests-on: $(BUILD)/.deps-test | $(BUILD)/CMakeCache.txt
+	@cmake -S . -B $(BUILD) -DTAMLO_TESTS=ON >/dev/null
+	@touch $@
+
+deps: $(BUILD)/.deps-run
+deps-test: $(BUILD)/.deps-test
+configure: $(BUILD)/CMakeCache.txt
+configure-test: $(BUILD)/.tests-on
+
+build: deps configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	./$(BUILD)/zembrolt
+build-test: deps-test configure-test
+	@cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+	@if [ -n "$(SHARED)" ]; then \
+		cmake --install $(BUILD) --prefix $(PREFIX) --component shared-table; fi
+
+uninstall: build
+	@cmake -DBUILD=$(BUILD) -DPREFIX=$(PREFIX) -P tools/uninstall.cmake
+
+run: install
+	$(DESTDIR)$(PREFIX)/bin/zembrolt
+
+test: build-test
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, leaks included.
 SANITIZE_BUILD ?= build-asan
-test-sanitize: deps
-	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMLO_SANITIZE=ON >/dev/null
+test-sanitize: deps-test
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMLO_SANITIZE=ON \
+		-DTAMLO_TESTS=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen \
 		ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
@@ -34,11 +72,11 @@ test-sanitize: deps
 
 # Fuzzes the loader for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 60
-fuzz: build
+fuzz: build-test
 	@cmake --build $(BUILD) --target load_fuzzer
 	bash tests/fuzz/run.sh $(BUILD)/fuzz/load_fuzzer tests/fuzz/seeds $(BUILD)/fuzz/corpus $(FUZZ_SECONDS)
 
-bench: build
+bench: build-test
 	@bash bench/run.sh $(BUILD)
 
 # Redraws the committed pictures in res/ from their generator.
@@ -48,5 +86,8 @@ pictures: configure
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
+# Everything built goes; a list.dat that a game saved beside build/zembrolt stays.
 clean:
-	rm -rf $(BUILD)
+	@if [ -d $(BUILD) ]; then \
+		find $(BUILD) -mindepth 1 -maxdepth 1 ! -name list.dat -exec rm -rf {} +; fi
+	@if [ -d $(BUILD) ] && [ -z "$$(ls -A $(BUILD))" ]; then rmdir $(BUILD); fi

@@ -1,13 +1,119 @@
 #!/usr/bin/env bash
-# Every benchmark: the game core's, when it is built, then the program's start-up.
-# Usage: bench/run.sh [BUILD_DIR]
+# Every benchmark, on a private Xvfb: the game core's; start-up against the floor (and with a 1 GiB
+# list.dat); where Tamlo's start-up goes; a move on screen and the wake-ups at rest; ten thousand
+# games in one run. Prints one table and checks the start-up targets.
+# Usage: bench/run.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 
-build=${1:-build}
-here=$(cd "$(dirname "$0")" && pwd)
-if [ -x "$build/bench/game/bench_game" ]; then
-    "$build/bench/game/bench_game"
-else
-    echo "bench_game is not built in $build; skipping the game core's benchmark"
-fi
-bash "$here/startup/run.sh" "$build"
+build=$(realpath "${1:-build}")
+runs=${2:-11}
+work=$(mktemp -d)
+xvfb=
+cleanup() {
+    if [ -n "$xvfb" ]; then
+        kill "$xvfb" 2>/dev/null || true
+        wait "$xvfb" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$build/bench/game/bench_game"
+
+unset WAYLAND_DISPLAY
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+deadline=$((SECONDS + 10))
+until grep -q . "$work/display"; do
+    [ "$SECONDS" -lt "$deadline" ] || {
+        echo "Xvfb did not start" >&2
+        exit 1
+    }
+    sleep 0.05
+done
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY QT_QPA_PLATFORM=xcb
+
+# Each program in a folder of its own, as a player has it: no list.dat, or a 1 GiB sparse one.
+mkdir -p "$work/floor" "$work/tamlo" "$work/big" "$work/marks"
+cp "$build/bench/startup/floor" "$work/floor/"
+cp "$build/zembrolt" "$work/tamlo/"
+cp "$build/zembrolt" "$work/big/"
+truncate -s 1G "$work/big/list.dat"
+cp "$build/bench/startup/zembrolt_marks" "$work/marks/"
+firstframe=$build/bench/startup/firstframe
+probe=$build/bench/startup/libstartup_probe.so
+
+field() { sed -n "s/.*$1=\([-0-9.]*\).*/\1/p" "$2"; }
+median() { sort -g | awk '{v[NR] = $1} END {if (NR) print v[int((NR + 1) / 2)]; else print "-"}'; }
+
+# Start-up: the three alternate, one warm-up each first (it fills the font caches).
+for who in floor tamlo big; do
+    exe=$(ls "$work/$who")
+    [ "$who" = big ] && exe=zembrolt
+    (cd "$work/$who" && "$firstframe" -- "./$exe" >/dev/null 2>&1) || true
+done
+for ((i = 0; i < runs; i++)); do
+    (cd "$work/floor" && "$firstframe" -- ./floor 2>/dev/null >>../floor.txt)
+    (cd "$work/tamlo" && "$firstframe" -- ./zembrolt 2>/dev/null >>../tamlo.txt)
+    (cd "$work/big" && "$firstframe" -- ./zembrolt 2>/dev/null >>../big.txt)
+    (cd "$work/marks" && LD_PRELOAD=$probe "$firstframe" -- ./zembrolt_marks \
+        2>>../marks.err >>../marks.txt)
+done
+ratio() { # median of the per-pair ratios of field $1, $2 over the floor
+    paste -d ' ' <(field "$1" "$work/$2.txt") <(field "$1" "$work/floor.txt") |
+        awk '{printf "%.3f\n", $1 / $2}' | median
+}
+row() { printf '%-44s %12s %12s\n' "$1" "$2" "$3"; }
+
+echo
+echo "Start-up on Xvfb, exec to first painted frame, $runs alternating runs (medians)"
+row "" "frame ms" "peak RSS kB"
+row "floor (bare Qt window, 16 labels)" "$(field frame_ms "$work/floor.txt" | median)" \
+    "$(field rss_kb "$work/floor.txt" | median)"
+row "Tamlo" "$(field frame_ms "$work/tamlo.txt" | median)" "$(field rss_kb "$work/tamlo.txt" | median)"
+row "Tamlo, 1 GiB sparse list.dat" "$(field frame_ms "$work/big.txt" | median)" \
+    "$(field rss_kb "$work/big.txt" | median)"
+time_ratio=$(ratio frame_ms tamlo)
+rss_ratio=$(ratio rss_kb tamlo)
+row "Tamlo / floor (median of pair ratios)" "$time_ratio" "$rss_ratio"
+row "Tamlo with 1 GiB list.dat / floor" "$(ratio frame_ms big)" "$(ratio rss_kb big)"
+
+echo
+echo "Where Tamlo's start-up goes (build with timing marks, probe preloaded; medians, ms)"
+paste -d ' ' <(field exec_at "$work/marks.txt") <(sed -n 's/^main_at //p' "$work/marks.err") |
+    awk '{printf "%.3f\n", $2 - $1}' | median | xargs printf '  %-50s %8s\n' "library loading (exec to main)"
+sed -n 's/^mark //p' "$work/marks.err" | awk -F'|' '
+    !($1 in seen) { seen[$1] = 1; order[++n] = $1 }
+    { v[$1] = v[$1] " " $2 }
+    END { for (i = 1; i <= n; i++) print order[i] "|" v[order[i]] }' |
+    while IFS='|' read -r step values; do
+        m=$(tr ' ' '\n' <<<"$values" | grep . | median)
+        case $step in main) continue ;; pictures* | fonts* | font*) step="  of which $step" ;; esac
+        printf '  %-50s %8s\n' "$step" "$m"
+    done
+printf '  %-50s %8s\n' "first frame seen from outside" "$(field frame_ms "$work/marks.txt" | median)"
+
+echo
+echo "A move on screen (XTEST click to changed pixels, 50 moves) and wake-ups over 10 s"
+"$build/bench/move/clickmove" -n 50 -i 10 -- "$work/floor/floor" >"$work/move-floor.txt" 2>/dev/null
+(cd "$work/tamlo" && "$build/bench/move/clickmove" -n 50 -i 10 -h 200,11 -- ./zembrolt \
+    >"$work/move-tamlo.txt" 2>/dev/null)
+row "" "floor" "Tamlo"
+for f in move_median_ms move_worst_ms rest_wakeups rest_cpu_ticks game_wakeups game_cpu_ticks \
+    hidden_wakeups hidden_cpu_ticks; do
+    row "$f" "$(field "$f" "$work/move-floor.txt")" "$(field "$f" "$work/move-tamlo.txt")"
+done
+
+echo
+echo "Ten thousand games in one run (offscreen), then 10 s at rest after a win (Xvfb)"
+QT_QPA_PLATFORM=offscreen "$build/bench/growth/growth" 10000 0 2>/dev/null | tr ' ' '\n' |
+    sed 's/=/ /' | xargs printf '  %-40s %12s\n'
+"$build/bench/growth/growth" 1 10 2>/dev/null | tr ' ' '\n' | grep '^won_' | sed 's/=/ /' |
+    xargs printf '  %-40s %12s\n'
+
+echo
+ok=1
+awk -v r="$time_ratio" 'BEGIN { exit !(r <= 1.15) }' || ok=0
+awk -v r="$rss_ratio" 'BEGIN { exit !(r <= 1.15) }' || ok=0
+echo "targets (time and memory each at most 1.15 x the floor): $([ $ok = 1 ] && echo met || echo NOT met)"

@@ -1,17 +1,33 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need, only those that are missing.
-# Uses sudo when not root.
+# Installs the Debian packages that Tamlo needs, only those that are missing; uses sudo when not
+# root. Usage: tools/deps.sh [run|test]
+#   run   building and playing: compiler, CMake, make, Qt, fonts
+#   test  all of run, and the tools of the tests and benchmarks (the default)
 set -euo pipefail
 
-packages=(
+run_packages=(
     g++ cmake make pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
     fontconfig fonts-dejavu-core fonts-liberation2 fonts-urw-base35 fonts-tlwg-mono-ttf
-    xvfb xauth xdotool x11-utils openbox imagemagick libx11-dev
+)
+test_packages=(
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth xdotool x11-utils openbox imagemagick libx11-dev libxtst-dev
+    libfontconfig-dev libfreetype-dev
     qt6-base-private-dev dbus at-spi2-core python3-pyatspi
     clang libclang-rt-14-dev
+    weston qt6-wayland
+    desktop-file-utils appstream man-db util-linux
 )
+
+case "${1:-test}" in
+run) packages=("${run_packages[@]}") ;;
+test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+*)
+    echo "usage: $0 [run|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -19,6 +19,9 @@ Application::Application(int& argc, char** argv, const QString& title)
     setApplicationName(title);
     setQuitOnLastWindowClosed(false);
     installFontSubstitutes();
+    // The layouts' own face as everyone's default, as on the system they were drawn for: a control
+    // measured before its layout sets its font then needs no face of its own.
+    setFont(pixelFont(QStringLiteral("MS Sans Serif"), pointsToPixels(8)));
 }
 
 // The main window owns the others.

@@ -3,23 +3,38 @@
 #include <QFontMetricsF>
 #include <QStringList>
 #include <QtMath>
+#include <array>
 
 namespace tk {
+namespace {
+
+struct LookAlikes {
+    const char* layoutFace;
+    QStringList installed; // best first
+};
+
+// Liberation Sans keeps the narrow metrics the layouts were measured in; URW Gothic is a
+// geometric face like the one the clicks display was drawn with; Tlwg Mono is a sans-serif
+// monospace whose zero is plain, as the seconds display's face has it.
+const std::array<LookAlikes, 3>& lookAlikes() {
+    static const std::array<LookAlikes, 3> table{{
+        {"MS Sans Serif", {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")}},
+        {"Century Gothic", {QStringLiteral("URW Gothic"), QStringLiteral("Liberation Sans")}},
+        {"Lucida Console",
+         {QStringLiteral("Tlwg Mono"), QStringLiteral("Liberation Mono"),
+          QStringLiteral("DejaVu Sans Mono")}},
+    }};
+    return table;
+}
+
+} // namespace
 
 void installFontSubstitutes() {
-    // Liberation Sans keeps the narrow metrics the layouts were measured in; URW Gothic is a
-    // geometric face like the one the clicks display was drawn with; Tlwg Mono is a sans-serif
-    // monospace whose zero is plain, as the seconds display's face has it.
-    QFont::insertSubstitutions(
-        QStringLiteral("MS Sans Serif"),
-        QStringList{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(
-        QStringLiteral("Century Gothic"),
-        QStringList{QStringLiteral("URW Gothic"), QStringLiteral("Liberation Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Lucida Console"),
-                               QStringList{QStringLiteral("Tlwg Mono"),
-                                           QStringLiteral("Liberation Mono"),
-                                           QStringLiteral("DejaVu Sans Mono")});
+    for (const LookAlikes& l : lookAlikes()) {
+        QFont::insertSubstitutions(QLatin1String(l.layoutFace), l.installed);
+        // Asked for by name below; the rest of the list stands in when it is missing.
+        QFont::insertSubstitutions(l.installed.front(), l.installed.mid(1));
+    }
 }
 
 int pointsToPixels(qreal points) {
@@ -27,7 +42,14 @@ int pointsToPixels(qreal points) {
 }
 
 QFont pixelFont(const QString& family, int pixels, bool bold) {
-    QFont f(family);
+    // The installed face by its own name: a family the font database does not know costs it a
+    // fontconfig search for stand-ins on every first use.
+    QString face = family;
+    for (const LookAlikes& l : lookAlikes()) {
+        if (family == QLatin1String(l.layoutFace))
+            face = l.installed.front();
+    }
+    QFont f(face);
     f.setPixelSize(pixels);
     f.setBold(bold);
     if (family == QLatin1String("Lucida Console"))

@@ -1,7 +1,8 @@
 #include "toolkit/picture.h"
 
-#include <QFile>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -10,17 +11,40 @@
 
 namespace tk {
 
+namespace {
+
+// Every picture is a PNG compiled in: naming the format and turning off detection keeps the
+// reader from loading every image plugin installed to ask each whether it reads PNG.
+QPixmap readPng(const QString& path) {
+    QImageReader reader(path, QByteArrayLiteral("png"));
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+QString twiceAsLarge(const QString& path) {
+    QString twice = path;
+    twice.insert(path.lastIndexOf(QLatin1Char('.')), QLatin1String("@2x"));
+    return twice;
+}
+
+} // namespace
+
 QPixmap loadPicture(const QString& path) {
     if (qApp->devicePixelRatio() > 1.0) {
-        QString twice = path;
-        twice.insert(path.lastIndexOf(QLatin1Char('.')), QLatin1String("@2x"));
-        QPixmap big(twice);
+        QPixmap big = readPng(twiceAsLarge(path));
         if (!big.isNull()) {
             big.setDevicePixelRatio(2.0);
             return big;
         }
     }
-    return QPixmap(path);
+    return readPng(path);
+}
+
+QIcon loadIcon(const QString& path) {
+    QIcon icon(readPng(path));
+    if (QPixmap big = readPng(twiceAsLarge(path)); !big.isNull())
+        icon.addPixmap(big);
+    return icon;
 }
 
 QFont Canvas::defaultFont() {

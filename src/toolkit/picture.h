@@ -3,6 +3,7 @@
 // press, click and release as a player makes them.
 
 #include <QFont>
+#include <QIcon>
 #include <QPixmap>
 #include <QWidget>
 #include <functional>
@@ -11,6 +12,8 @@ namespace tk {
 
 // Loads a picture from the resources, taking its "@2x" version on a screen of scale 2 or more.
 QPixmap loadPicture(const QString& path);
+// An icon from the resources, with its "@2x" version when there is one.
+QIcon loadIcon(const QString& path);
 
 class Picture;
 

@@ -138,15 +138,14 @@ bool lit(int digit, int column, int row) {
 
 // At scale 1 each lit dot is a pixel. Larger, the dots are spread apart and joined by one-pixel
 // strokes, which keeps the same letterforms but draws them finer, with a shadow to give them
-// weight.
+// weight, where there is room for it.
 void paintDigit(QImage& image, int digit, QPoint origin, int scale, const QColor& ink,
-                const QColor& shadow) {
+                const QColor& shadow, bool withShadow) {
     auto dot = [&](int x, int y, const QColor& colour) {
         image.setPixel(origin.x() + x, origin.y() + y, colour.rgb());
     };
     const int step = scale;
-    // The shadow needs room that a single-pixel digit does not have.
-    for (int pass = scale > 1 ? 0 : 1; pass < 2; ++pass) {
+    for (int pass = withShadow ? 0 : 1; pass < 2; ++pass) {
         const int offset = pass == 0 ? 1 : 0;
         const QColor& colour = pass == 0 ? shadow : ink;
         for (int row = 0; row < 5; ++row) {
@@ -166,17 +165,37 @@ void paintDigit(QImage& image, int digit, QPoint origin, int scale, const QColor
     }
 }
 
-QImage icon(int scale) {
-    // Grid lines at 0, 8, 16, 24 and 31 leave cells of 7 pixels, the last row and column 6.
-    const std::array lines{0, 8, 16, 24, 31};
-    QImage image = opaqueCanvas({32, 32}, scale, vgaMaroon);
+// The board at `pixels` square: one-pixel grid lines at quarters (the last on the final pixel),
+// so 32 gives lines at 0, 8, 16, 24 and 31 and cells of 7 pixels, the last row and column 6.
+// Multiples of 32 are the 32-pixel layout at a whole scale, so those come out the same as the
+// program's own icon. Numbers are drawn as large as the narrowest cell takes "15"; where even the
+// smallest digits do not fit, each tile gets a yellow mark instead.
+QImage boardIcon(int pixels) {
+    const int scale = pixels % 32 == 0 ? pixels / 32 : 1;
+    const int grid = pixels / scale;
+    const std::array lines{0, grid / 4, grid / 2, 3 * grid / 4, grid - 1};
+    QImage image = opaqueCanvas({grid, grid}, scale, vgaMaroon);
+    // Widths in pixels at digit scale d: a digit of w dots spans (w - 1) * d + 1.
+    auto span = [](int digit, int d) { return (digitWidth(digit) - 1) * d + 1; };
+    auto numberWidth = [&](int d) { return span(1, d) + d + span(5, d); };
+    const int narrowest = (lines[4] - lines[3] - 1) * scale;
+    int digitScale = scale;
+    bool shadow = scale > 1;
+    if (pixels % 32 != 0) {
+        digitScale = 0;
+        while (numberWidth(digitScale + 1) <= narrowest && 4 * (digitScale + 1) + 1 <= narrowest)
+            ++digitScale;
+        // The shadow lies one pixel right of and below the digits.
+        shadow =
+            digitScale > 1 && numberWidth(digitScale) < narrowest && 4 * digitScale + 1 < narrowest;
+    }
     for (int row = 0; row < 4; ++row) {
         for (int column = 0; column < 4; ++column) {
             const QRect cell(QPoint((lines[column] + 1) * scale, (lines[row] + 1) * scale),
                              QPoint(lines[column + 1] * scale - 1, lines[row + 1] * scale - 1));
             const int number = row * 4 + column + 1;
             if (number == 16) {
-                const int check = cell.width() / 3;
+                const int check = std::max(1, cell.width() / 3);
                 for (int y = 0; y < cell.height(); ++y)
                     for (int x = 0; x < cell.width(); ++x)
                         image.setPixel(cell.left() + x, cell.top() + y,
@@ -186,21 +205,32 @@ QImage icon(int scale) {
             for (int y = cell.top(); y <= cell.bottom(); ++y)
                 for (int x = cell.left(); x <= cell.right(); ++x)
                     image.setPixel(x, y, vgaNavy.rgb());
+            if (digitScale == 0) {
+                const int mark = std::max(1, narrowest / 2);
+                const QPoint corner(cell.left() + (cell.width() - mark) / 2,
+                                    cell.top() + (cell.height() - mark) / 2);
+                for (int y = 0; y < mark; ++y)
+                    for (int x = 0; x < mark; ++x)
+                        image.setPixel(corner.x() + x, corner.y() + y, vgaYellow.rgb());
+                continue;
+            }
+            const int d = digitScale;
             const int tens = number / 10, units = number % 10;
-            const int gap = scale;
-            // Widths in pixels at this scale: a digit of w dots spans (w - 1) * scale + 1.
-            auto span = [scale](int digit) { return (digitWidth(digit) - 1) * scale + 1; };
-            const int width = tens ? span(tens) + gap + span(units) : span(units);
-            const int height = 4 * scale + 1;
+            const int width = tens ? span(tens, d) + d + span(units, d) : span(units, d);
+            const int height = 4 * d + 1;
             const QPoint origin(cell.left() + (cell.width() - width) / 2,
                                 cell.top() + (cell.height() - height) / 2);
             if (tens)
-                paintDigit(image, tens, origin, scale, vgaYellow, vgaOlive);
-            paintDigit(image, units, origin + QPoint(tens ? span(tens) + gap : 0, 0), scale,
-                       vgaYellow, vgaOlive);
+                paintDigit(image, tens, origin, d, vgaYellow, vgaOlive, shadow);
+            paintDigit(image, units, origin + QPoint(tens ? span(tens, d) + d : 0, 0), d, vgaYellow,
+                       vgaOlive, shadow);
         }
     }
     return image;
+}
+
+QImage icon(int scale) {
+    return boardIcon(32 * scale);
 }
 
 } // namespace
@@ -218,4 +248,13 @@ std::vector<Picture> glyphPictures() {
         onGround("glyph_tick", {18, 18}, silver, paintTick),
         {"icon", {32, 32}, icon},
     };
+}
+
+std::vector<Picture> iconPictures() {
+    std::vector<Picture> icons;
+    for (int pixels : {16, 24, 32, 48, 64, 128, 256})
+        icons.push_back({QString::number(pixels), {pixels, pixels}, [pixels](int) {
+                             return boardIcon(pixels);
+                         }});
+    return icons;
 }

@@ -24,28 +24,35 @@ QString fileName(const Picture& picture, int scale) {
     return picture.name + (scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale)) + ".png";
 }
 
-bool writePictures(const QString& folder) {
-    if (!QDir().mkpath(folder)) {
-        std::fprintf(stderr, "makepictures: cannot make %s\n", qPrintable(folder));
+bool writePicture(const Picture& picture, int scale, const QString& path) {
+    const QImage image = picture.draw(scale).convertToFormat(QImage::Format_RGB888);
+    if (image.size() != picture.size * scale) {
+        std::fprintf(stderr, "makepictures: %s came out the wrong size\n", qPrintable(path));
         return false;
     }
-    for (const Picture& picture : allPictures()) {
-        for (int scale : {1, 2}) {
-            const QImage image = picture.draw(scale).convertToFormat(QImage::Format_RGB888);
-            if (image.size() != picture.size * scale) {
-                std::fprintf(stderr, "makepictures: %s came out the wrong size\n",
-                             qPrintable(picture.name));
-                return false;
-            }
-            const QString path = QDir(folder).filePath(fileName(picture, scale));
-            QImageWriter writer(path, "png");
-            if (!writer.write(image)) {
-                std::fprintf(stderr, "makepictures: %s: %s\n", qPrintable(path),
-                             qPrintable(writer.errorString()));
-                return false;
-            }
-        }
+    QImageWriter writer(path, "png");
+    if (!writer.write(image)) {
+        std::fprintf(stderr, "makepictures: %s: %s\n", qPrintable(path),
+                     qPrintable(writer.errorString()));
+        return false;
     }
+    return true;
+}
+
+// The program's pictures at scale 1 and 2, and the desktop's icons in hicolor/SIZE.png.
+bool writePictures(const QString& folder) {
+    const QString icons = QDir(folder).filePath(QStringLiteral("hicolor"));
+    if (!QDir().mkpath(icons)) {
+        std::fprintf(stderr, "makepictures: cannot make %s\n", qPrintable(icons));
+        return false;
+    }
+    for (const Picture& picture : allPictures())
+        for (int scale : {1, 2})
+            if (!writePicture(picture, scale, QDir(folder).filePath(fileName(picture, scale))))
+                return false;
+    for (const Picture& picture : iconPictures())
+        if (!writePicture(picture, 1, QDir(icons).filePath(picture.name + ".png")))
+            return false;
     return true;
 }
 

@@ -24,6 +24,9 @@ struct Picture {
 std::vector<Picture> stripPictures();
 std::vector<Picture> tilePictures();
 std::vector<Picture> glyphPictures();
+// The program's icon at each size a desktop's icon theme asks for, each drawn at that size; the
+// name is the size in pixels.
+std::vector<Picture> iconPictures();
 
 // A fixed pseudo-random sequence (xorshift32), so that the grain comes out the same on every
 // run.
