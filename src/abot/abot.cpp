@@ -18,6 +18,8 @@ TAbout::TAbout(Tmain& owner, const TF_Best& best) : tk::Window(&owner), main_(ow
     ui.Label4->onClick = [this] { Label4Click(); };
     ui.Copyright->setCaption(QStringLiteral("Автор: ") + QString::fromUtf8(kAuthor));
     ui.Label4->setCaption(QStringLiteral("E-Mail: ") + QString::fromUtf8(kEmail));
+    // The logo does what the e-mail line does, so a screen reader names it alike.
+    ui.ProgramIcon->setAccessibleName(ui.Label4->text());
 }
 
 void TAbout::FormCreate() {

@@ -62,16 +62,33 @@ start_x() {
         DISPLAY=":$(head -n 1 "$displayfile")"
         export DISPLAY
         x_answers && break
+        echo "note: Xvfb try $attempt on $DISPLAY did not answer" >&2
         kill "$E2E_XVFB" 2>/dev/null || true
         wait "$E2E_XVFB" 2>/dev/null || true
         E2E_XVFB=
         [ "$attempt" -lt 3 ] || fail "no X server answered on $DISPLAY"
     done
-    if [ "${1:-}" = wm ]; then
+    [ "${1:-}" = wm ] || return 0
+    # Under load openbox may die at start or not yet own the screen: it gets three tries.
+    for attempt in 1 2 3; do
         openbox --sm-disable >"$E2E_WORK/openbox.log" 2>&1 &
         E2E_WM=$!
-        wait_until 10 "openbox to manage the screen" wm_running
-    fi
+        wm_started && return 0
+        echo "note: openbox try $attempt did not manage the screen" >&2
+        kill "$E2E_WM" 2>/dev/null || true
+        wait "$E2E_WM" 2>/dev/null || true
+        E2E_WM=
+    done
+    fail "openbox did not manage the screen: $(tail -n 5 "$E2E_WORK/openbox.log")"
+}
+
+# wm_started: openbox (E2E_WM) manages the screen within ten seconds and is still running.
+wm_started() {
+    local deadline=$((SECONDS + 10))
+    until wm_running; do
+        kill -0 "$E2E_WM" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
 }
 
 # x_answers: the server on DISPLAY takes connections, within five seconds.

@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "abot/abot.h"
 #include "best/best.h"
@@ -102,5 +105,10 @@ int main(int argc, char** argv) {
     watchdog.start(30000);
     const int status = app.run();
     std::printf("closed with status %d\n", status);
+#ifdef __SANITIZE_ADDRESS__
+    // Qt unloads its Wayland plugins at exit, and a leak inside an unloaded library can be neither
+    // named nor suppressed: look for leaks while they are still loaded.
+    __lsan_do_leak_check();
+#endif
     return status;
 }

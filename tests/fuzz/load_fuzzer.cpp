@@ -13,16 +13,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The folder given by run.sh (TMPDIR), which removes it afterwards: libFuzzer's exit skips
+// clean-up handlers.
 const fs::path& folder() {
     static const fs::path dir = [] {
-        // tmpfs where there is one: each input is saved and synced.
-        const fs::path base =
-            fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string pattern = (base / "tamlo-fuzz-XXXXXX").string();
+        std::string pattern = (fs::temp_directory_path() / "tamlo-fuzz-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             std::abort();
         }
-        std::atexit([] { fs::remove_all(folder()); });
         return fs::path(pattern);
     }();
     return dir;

@@ -5,6 +5,11 @@ set -euo pipefail
 fuzzer=$1 seeds=$2 corpus=$3 seconds=${4:-60}
 mkdir -p "$corpus"
 cp -n "$seeds"/* "$corpus"/
+# Each input is saved and synced: on tmpfs where there is one. Removed at the end.
+scratch=$(mktemp -d -p "$([ -d /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")" \
+    tamlo-fuzz.XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+export TMPDIR=$scratch
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-exec "$fuzzer" -max_total_time="$seconds" -max_len=512 -print_final_stats=1 "$corpus"
+"$fuzzer" -max_total_time="$seconds" -max_len=512 -print_final_stats=1 "$corpus"

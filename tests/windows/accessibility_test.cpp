@@ -329,6 +329,8 @@ TEST_F(Accessibility, TheAboutWindowsTextsAreReadAndItsAddressIsALink) {
     EXPECT_EQ(nameOf(ui.Label4), ui.Label4->text());
     EXPECT_TRUE(canPress(iface(ui.Label4)));
     EXPECT_EQ(iface(ui.ProgramIcon)->role(), QAccessible::Button);
+    EXPECT_EQ(nameOf(ui.ProgramIcon), ui.Label4->text());
+    EXPECT_TRUE(canPress(iface(ui.ProgramIcon)));
     EXPECT_EQ(iface(ui.i_u)->role(), QAccessible::Graphic) << "a frame picture is not a button";
     EXPECT_FALSE(canPress(iface(ui.i_u)));
 }
