@@ -41,19 +41,40 @@ int pointsToPixels(qreal points) {
     return qRound(points * 96.0 / 72.0);
 }
 
-QFont pixelFont(const QString& family, int pixels, bool bold) {
-    // The installed face by its own name: a family the font database does not know costs it a
-    // fontconfig search for stand-ins on every first use.
-    QString face = family;
+namespace {
+
+// The installed face by its own name: a family the font database does not know costs it a
+// fontconfig search for stand-ins on every first use.
+QString installedFace(const QString& family) {
     for (const LookAlikes& l : lookAlikes()) {
         if (family == QLatin1String(l.layoutFace))
-            face = l.installed.front();
+            return l.installed.front();
     }
-    QFont f(face);
+    return family;
+}
+
+bool typewriter(const QString& family) {
+    return family == QLatin1String("Lucida Console");
+}
+
+} // namespace
+
+QFont pixelFont(const QString& family, int pixels, bool bold) {
+    QFont f(installedFace(family));
     f.setPixelSize(pixels);
     f.setBold(bold);
-    if (family == QLatin1String("Lucida Console"))
+    if (typewriter(family))
         f.setStyleHint(QFont::TypeWriter);
+    return f;
+}
+
+QFont layoutFont(const QFont& stored) {
+    QFont f = stored;
+    f.setFamily(installedFace(stored.family()));
+    if (typewriter(stored.family()))
+        f.setStyleHint(QFont::TypeWriter);
+    if (stored.pointSizeF() > 0)
+        f.setPixelSize(pointsToPixels(stored.pointSizeF()));
     return f;
 }
 

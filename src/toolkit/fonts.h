@@ -11,6 +11,9 @@ void installFontSubstitutes();
 // Points at 96 dots per inch, the unit the layouts were drawn in.
 int pointsToPixels(qreal points);
 QFont pixelFont(const QString& family, int pixels, bool bold = false);
+// A font as a layout stores it, in the installed face and in pixels; what it leaves unset stays
+// unset, to come from the parent.
+QFont layoutFont(const QFont& stored);
 
 // The layouts were measured in bitmap faces: every character a whole number of pixels wide, no
 // kerning, and a line as tall as the face's full line spacing. A stand-in face measured this way

@@ -14,14 +14,28 @@ Label::Label(QWidget* parent) : QLabel(parent) {
 
 void Label::setAutoSize(bool on) {
     autoSize_ = on;
-    if (on)
-        adjustSize();
+    fitText();
 }
 
 void Label::setCaption(const QString& text) {
     setText(text);
-    if (autoSize_)
+    fitText();
+}
+
+// Measuring loads the face at its size: a label that nobody sees yet waits until it is shown,
+// by which time its window has its fonts.
+void Label::fitText() {
+    fitPending_ = autoSize_ && !isVisible();
+    if (autoSize_ && !fitPending_)
         adjustSize();
+}
+
+void Label::showEvent(QShowEvent* event) {
+    if (fitPending_) {
+        fitPending_ = false;
+        adjustSize();
+    }
+    QLabel::showEvent(event);
 }
 
 void Label::mousePressEvent(QMouseEvent* event) {

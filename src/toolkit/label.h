@@ -22,9 +22,13 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void fitText();
+
     bool autoSize_ = false;
+    bool fitPending_ = false;
     bool pressed_ = false;
 };
 

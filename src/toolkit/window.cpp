@@ -11,7 +11,6 @@
 
 #include "toolkit/application.h"
 #include "toolkit/fonts.h"
-#include "toolkit/label.h"
 
 namespace tk {
 
@@ -63,22 +62,12 @@ void Window::keyPressEvent(QKeyEvent* event) {
 }
 
 void Window::finishLayout() {
-    // Layouts store point sizes at 96 dpi; pixel sizes keep them independent of the screen.
-    auto toPixels = [](QWidget* w) {
-        QFont f = w->font();
-        if (f.pointSizeF() > 0) {
-            f.setPixelSize(pointsToPixels(f.pointSizeF()));
-            w->setFont(f);
-        }
-    };
-    toPixels(this);
+    // Layouts store Windows faces in points at 96 dpi; installed faces in pixels keep them
+    // independent of the screen and spare the font database a search for stand-ins.
+    setFont(layoutFont(font()));
     for (QWidget* child : findChildren<QWidget*>()) {
         if (child->testAttribute(Qt::WA_SetFont))
-            toPixels(child);
-    }
-    for (Label* label : findChildren<Label*>()) {
-        if (label->autoSize())
-            label->adjustSize(); // to its text, which the layout set after the size
+            child->setFont(layoutFont(child->font()));
     }
 }
 

@@ -27,7 +27,7 @@ public:
     void showFirst();
     void setCentreOnDesktop(bool onDesktop) { centreOnDesktop_ = onDesktop; }
 
-    // After the layout: fonts to pixel sizes, self-sizing labels to their texts.
+    // After the layout: fonts to installed faces in pixels.
     void finishLayout();
 
 protected:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QPointer>
 #include <QTest>
 #include <QVariant>
@@ -9,7 +10,9 @@
 
 #include "modalscript.h"
 #include "toolkit/align.h"
+#include "toolkit/fonts.h"
 #include "toolkit/frame.h"
+#include "toolkit/label.h"
 #include "toolkit/nameedit.h"
 #include "toolkit/picture.h"
 #include "toolkit/window.h"
@@ -240,6 +243,84 @@ TEST(CaptionDrag, AControlAddedOnTheStripLaterGetsNoMouseEitherAndAnOwnedWindowK
     EXPECT_EQ(owned.pos(), start + QPoint(5, 2));
     EXPECT_EQ(window.pos(), start + QPoint(30, 20));
     EXPECT_EQ(owned.strip->events, 0);
+}
+
+QFont stored(const char* family, int points, bool bold) {
+    QFont f(QString::fromLatin1(family), points);
+    f.setBold(bold);
+    return f;
+}
+
+// A layout's Windows face asked for by name would send the font database searching for
+// stand-ins; after the layout every font names the installed face, in pixels, and what a
+// control leaves to its window still comes from the window.
+TEST(Window, LayoutFontsBecomeInstalledFacesInPixels) {
+    struct Case {
+        const char* family;
+        int points;
+        bool bold;
+        const char* face;
+        int pixels;
+        bool fixedPitch;
+    };
+    const Case cases[] = {
+        {"MS Sans Serif", 12, true, "Liberation Sans", 16, false},
+        {"Century Gothic", 16, true, "URW Gothic", 21, false},
+        {"Lucida Console", 16, true, "Tlwg Mono", 21, true},
+        {"Liberation Mono", 9, false, "Liberation Mono", 12, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        tk::Window window;
+        window.setFont(stored("MS Sans Serif", 8, false));
+        auto* own = new QLabel(&window);
+        own->setFont(stored(c.family, c.points, c.bold));
+        auto* inherits = new QLabel(&window);
+        window.finishLayout();
+
+        EXPECT_EQ(window.font().family(), QStringLiteral("Liberation Sans"));
+        EXPECT_EQ(window.font().pixelSize(), 11);
+        EXPECT_EQ(own->font().family().toStdString(), c.face);
+        EXPECT_EQ(own->font().pixelSize(), c.pixels);
+        EXPECT_EQ(own->font().bold(), c.bold);
+        const QFontInfo shown(own->font());
+        EXPECT_EQ(shown.family().section(QStringLiteral(" ["), 0, 0).toStdString(), c.face);
+        EXPECT_EQ(shown.fixedPitch(), c.fixedPitch);
+        EXPECT_FALSE(inherits->testAttribute(Qt::WA_SetFont));
+        EXPECT_EQ(inherits->font(), window.font());
+    }
+}
+
+// A self-sizing label fits its text in the font it is shown in, however late that font came,
+// and at once while it is on screen.
+TEST(Label, FitsItsTextWhenShownAndAtOnceOnScreen) {
+    tk::Window window;
+    window.resize(300, 100);
+    window.setFont(stored("MS Sans Serif", 8, false));
+    auto* label = new tk::Label(&window);
+    label->setGeometry(10, 10, 3, 3);
+    label->setFont(stored("MS Sans Serif", 10, true));
+    label->setAutoSize(true);
+    label->setCaption(QStringLiteral("Version 2.6"));
+    window.finishLayout();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QLabel same(label->text());
+    same.setFont(label->font());
+    EXPECT_EQ(label->size(), same.sizeHint());
+    EXPECT_NE(label->size(), QSize(3, 3));
+
+    label->setCaption(QStringLiteral("Version 2.6 and more"));
+    QLabel longer(label->text());
+    longer.setFont(label->font());
+    EXPECT_EQ(label->size(), longer.sizeHint());
+    EXPECT_EQ(label->pos(), QPoint(10, 10));
+
+    auto* fixed = new tk::Label(&window);
+    fixed->setGeometry(10, 40, 30, 13);
+    fixed->setCaption(QStringLiteral("a long text that does not fit"));
+    fixed->show();
+    EXPECT_EQ(fixed->size(), QSize(30, 13));
 }
 
 QWidget* sized(QWidget* parent, QSize size) {
