@@ -46,6 +46,25 @@ NameEdit::NameEdit(QWidget* parent) : QLineEdit(parent) {
     setValidator(new AnsiValidator(this));
 }
 
+// A new font makes the edit lay out its text again, which loads the face at its size: an edit
+// that nobody sees yet takes its font when it is shown.
+void NameEdit::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange && !isVisible()) {
+        fontPending_ = true;
+        return;
+    }
+    QLineEdit::changeEvent(event);
+}
+
+void NameEdit::showEvent(QShowEvent* event) {
+    if (fontPending_) {
+        fontPending_ = false;
+        QEvent fontChange(QEvent::FontChange);
+        QLineEdit::changeEvent(&fontChange);
+    }
+    QLineEdit::showEvent(event);
+}
+
 void NameEdit::keyPressEvent(QKeyEvent* event) {
     if (handlerKeptKey(onKeyPress, event))
         return;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTest>
@@ -129,6 +130,29 @@ TEST_F(NameEditTest, KeyHandlerSeesEnterAndCanSwallowAKey) {
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(seen, (std::vector<int>{'a', 'x', 'b', 13}));
     EXPECT_EQ(edit->text(), "ab");
+}
+
+// A font given while the edit is hidden is the one its text is drawn in once it is shown.
+TEST(NameEditFont, AFontGivenWhileHiddenIsTheOneShown) {
+    QFont big = QApplication::font();
+    big.setPixelSize(20);
+    big.setBold(true);
+    auto shot = [&](bool fontWhileHidden, bool giveFont) {
+        tk::Window window;
+        window.resize(200, 40);
+        auto* edit = new tk::NameEdit(&window);
+        edit->setGeometry(5, 5, 180, 30);
+        edit->setText(QStringLiteral("Wim"));
+        if (giveFont && fontWhileHidden)
+            edit->setFont(big);
+        window.show();
+        if (giveFont && !fontWhileHidden)
+            edit->setFont(big);
+        return edit->grab().toImage();
+    };
+    const QImage late = shot(false, true);
+    EXPECT_EQ(shot(true, true), late);
+    EXPECT_NE(shot(true, false), late) << "the font must show in the picture";
 }
 
 } // namespace
