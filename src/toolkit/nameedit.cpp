@@ -3,6 +3,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPolygonF>
 #include <QValidator>
 #include <algorithm>
 
@@ -44,6 +46,32 @@ private:
 NameEdit::NameEdit(QWidget* parent) : QLineEdit(parent) {
     setMaxLength(15);
     setValidator(new AnsiValidator(this));
+    // The edge is drawn here, over the ground the style fills; the text keeps clear of it and of
+    // one more pixel at either end.
+    setFrame(false);
+    setTextMargins(kEdge + 1, kEdge, kEdge + 1, kEdge);
+}
+
+// A 2-px grey edge, light below and right, with mitred corners, each side drawn over the one
+// before: bottom, right, top, left.
+void NameEdit::paintEvent(QPaintEvent* event) {
+    QLineEdit::paintEvent(event);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const QColor dark(160, 160, 160);
+    const QColor light = dark.lighter();
+    const qreal w = width();
+    const qreal h = height();
+    const qreal e = kEdge;
+    auto side = [&](const QColor& c, std::initializer_list<QPointF> corners) {
+        p.setBrush(c);
+        p.drawPolygon(QPolygonF(QList<QPointF>(corners)));
+    };
+    side(light, {{0, h}, {e, h - e}, {w - e, h - e}, {w, h}});
+    side(light, {{w - e, e}, {w - e, h - e}, {w, h}, {w, 0}});
+    side(dark, {{0, 0}, {e, e}, {w - e, e}, {w, 0}});
+    side(dark, {{0, 0}, {0, h}, {e, h - e}, {e, e}});
 }
 
 // A new font makes the edit lay out its text again, which loads the face at its size: an edit

@@ -22,9 +22,12 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    static constexpr int kEdge = 2;
+
     bool fontPending_ = false;
 };
 

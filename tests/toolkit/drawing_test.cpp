@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QWindow>
@@ -12,6 +13,7 @@
 #include "toolkit/flatbutton.h"
 #include "toolkit/fonts.h"
 #include "toolkit/label.h"
+#include "toolkit/nameedit.h"
 #include "toolkit/stringgrid.h"
 #include "toolkit/window.h"
 
@@ -165,7 +167,10 @@ TEST(StaticTextLook, SunkenEdgeInSystemColoursAndCaptionToTheBorder) {
     auto* text = new tk::StaticText(&window);
     text->setGeometry(10, 10, 75, 25);
     // As the layouts give it: red on a near-black ground.
-    text->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0); background-color: rgb(22, 22, 5);"));
+    QPalette colours = text->palette();
+    colours.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    colours.setColor(QPalette::Window, QColor(22, 22, 5));
+    text->setPalette(colours);
     const QFont font = tk::pixelFont(QStringLiteral("Lucida Console"), 21, true);
     text->setFont(font);
     text->setText(QStringLiteral("0"));
@@ -233,6 +238,50 @@ TEST(StringGridLook, TenRowsFillTheFrameAndTheLinesReachTheBottom) {
     // Under the header a line; the data rows run on without one.
     EXPECT_EQ(rgb(shot.pixel((border + 10) * s, (border + 18) * s)), rgb(line));
     EXPECT_EQ(rgb(shot.pixel((border + 10) * s, (border + 18 + 1 + 18) * s)), rgb(cream));
+}
+
+// The name edit's own ground and 2-px sunken edge look as the style sheet that the layout once
+// gave it drew them, text and cursor included.
+TEST(NameEditLook, CreamGroundInASunkenGreyEdgeAsTheLayoutDrewIt) {
+    const QColor cream(248, 247, 214);
+    tk::Window window;
+    navyWindow(window, QSize(222, 61));
+    const QFont font = tk::pixelFont(QStringLiteral("MS Sans Serif"), 11, true);
+    auto* ours = new tk::NameEdit(&window);
+    ours->setGeometry(17, 5, 188, 21);
+    QPalette ground = ours->palette();
+    ground.setColor(QPalette::Base, cream);
+    ours->setPalette(ground);
+    auto* drawn = new QLineEdit(&window);
+    drawn->setGeometry(17, 30, 188, 21);
+    drawn->setStyleSheet(QStringLiteral(
+        "background-color: rgb(248, 247, 214); border: 2px inset rgb(160, 160, 160); "
+        "padding: 0px 1px;"));
+    for (QLineEdit* e : {static_cast<QLineEdit*>(ours), drawn}) {
+        e->setFont(font);
+        e->setText(QStringLiteral("Wjg Anna"));
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Focused with the cursor inside the text, then at rest.
+    auto shots = [&](QLineEdit* e) {
+        e->setFocus();
+        e->setCursorPosition(3);
+        QTest::qWait(10);
+        const QImage focused = shotOf(window, *e);
+        e->clearFocus();
+        QTest::qWait(10);
+        return std::pair{focused, shotOf(window, *e)};
+    };
+    const auto [drawnFocused, drawnAtRest] = shots(drawn);
+    const auto [oursFocused, oursAtRest] = shots(ours);
+    EXPECT_EQ(oursFocused, drawnFocused);
+    EXPECT_EQ(oursAtRest, drawnAtRest);
+    EXPECT_NE(drawnFocused, drawnAtRest) << "the cursor must show";
+    EXPECT_EQ(rgb(oursAtRest.pixel(0, oursAtRest.height() / 2)), rgb(qRgb(160, 160, 160)));
+    EXPECT_EQ(rgb(oursAtRest.pixel(oursAtRest.width() / 2, oursAtRest.height() - 1)),
+              rgb(qRgb(240, 240, 240)));
+    EXPECT_EQ(rgb(oursAtRest.pixel(2 * scale(), oursAtRest.height() / 2)), rgb(cream.rgb()));
 }
 
 } // namespace
