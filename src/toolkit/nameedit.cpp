@@ -43,7 +43,10 @@ private:
 
 } // namespace
 
-NameEdit::NameEdit(QWidget* parent) : QLineEdit(parent) {
+// Made on its own and placed after: made inside its window it would lay out its empty text at
+// once in the window's font as the layout stores it, a face at a size that nothing shows.
+NameEdit::NameEdit(QWidget* parent) : QLineEdit(nullptr) {
+    setParent(parent);
     setMaxLength(15);
     setValidator(new AnsiValidator(this));
     // The edge is drawn here, over the ground the style fills; the text keeps clear of it and of

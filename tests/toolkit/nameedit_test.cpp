@@ -146,6 +146,10 @@ TEST(NameEditFont, AFontGivenWhileHiddenIsTheOneShown) {
         if (giveFont && fontWhileHidden)
             edit->setFont(big);
         window.show();
+        // Made on its own and placed after: it must still be a shown control of its window.
+        EXPECT_TRUE(edit->isVisible());
+        EXPECT_FALSE(edit->isWindow());
+        EXPECT_EQ(edit->mapTo(&window, QPoint(0, 0)), QPoint(5, 5));
         if (giveFont && !fontWhileHidden)
             edit->setFont(big);
         return edit->grab().toImage();
