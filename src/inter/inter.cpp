@@ -12,6 +12,8 @@ TForm3::TForm3(Tmain& owner, const TF_Best& best) : tk::Window(&owner), main_(ow
     ui.Edit1->raise(); // over the frame strips it overlaps
     ui.Edit1->onKeyPress = [this](int& key) { Edit1KeyPress(key); };
     ui.Close_B->onClick = [this] { Close_BClick(); };
+    // Its title "Form3" is never shown; a screen reader names it by the question on its strip.
+    setAccessibleName(ui.Label1->text());
 }
 
 void TForm3::FormCreate() {

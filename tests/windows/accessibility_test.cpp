@@ -172,12 +172,12 @@ TEST_F(Accessibility, TheCountersAreNamedAndShowTheirValuesAsTextAndTellEachChan
     EXPECT_EQ(seenFor(mainUi.sk, QAccessible::TextUpdated).size(), 1u);
 }
 
-TEST_F(Accessibility, TheWindowsAreWindowsNamedByTheirTitles) {
+TEST_F(Accessibility, TheWindowsAreWindowsNamedByTheTitlesThePlayerSees) {
     const std::vector<std::pair<QWidget*, QString>> windows = {
         {main_, QStringLiteral("Tamlo 2.4")},
         {best_, QStringLiteral("Десятка сильнейших!!!")},
         {about_, QStringLiteral("About")},
-        {nameEntry_, QStringLiteral("Form3")},
+        {nameEntry_, QStringLiteral("Введите имя:")},
     };
     for (const auto& [window, title] : windows) {
         EXPECT_EQ(iface(window)->role(), QAccessible::Window) << title.toStdString();
