@@ -25,6 +25,7 @@
 #include <sys/syscall.h>
 #include <sys/time.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -903,17 +904,25 @@ TEST_F(ResultsFileTest, TheListFileIsBesideTheExecutableOrNowhere) {
 }
 
 TEST(WriteFullyTest, GoesOnAfterInterruptionsAndShortWrites) {
-    // A pipe whose reader is slow: a signal handler without SA_RESTART interrupts the blocked
-    // writes, before any byte (EINTR) or after some (a short write).
+    // A pipe whose reader takes one chunk every second signal, so the writer is mostly blocked on
+    // a full pipe: the signal handler, without SA_RESTART, interrupts those writes, after some
+    // bytes (a short write) and, when no chunk was taken in between, before any (EINTR).
     const std::string outcome = inChild([]() -> std::string {
         static volatile sig_atomic_t signals = 0;
+        static int paceFd = -1;
         struct sigaction action {};
-        action.sa_handler = [](int) { signals = signals + 1; };
+        action.sa_handler = [](int) {
+            signals = signals + 1;
+            [[maybe_unused]] const ssize_t n = ::write(paceFd, "x", 1);
+        };
         sigemptyset(&action.sa_mask);
         int fds[2];
-        if (::sigaction(SIGALRM, &action, nullptr) != 0 || ::pipe(fds) != 0) {
+        int pace[2];
+        if (::sigaction(SIGALRM, &action, nullptr) != 0 || ::pipe(fds) != 0 ||
+            ::pipe2(pace, O_NONBLOCK) != 0) {
             return "cannot set up";
         }
+        paceFd = pace[1];
         std::vector<unsigned char> data(1 << 20);
         for (std::size_t i = 0; i < data.size(); ++i) {
             data[i] = static_cast<unsigned char>(i * 7 + i / 251);
@@ -921,21 +930,32 @@ TEST(WriteFullyTest, GoesOnAfterInterruptionsAndShortWrites) {
         const pid_t reader = ::fork();
         if (reader == 0) {
             ::close(fds[1]);
+            ::close(pace[1]);
+            ::fcntl(pace[0], F_SETFL, 0);
             std::vector<unsigned char> got;
             unsigned char buffer[8192];
-            for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) {
+            // Paced until the writer is done and closes its end of the pace pipe.
+            bool paced = true;
+            for (;;) {
+                char ticks[2];
+                paced = paced && ::read(pace[0], ticks, 1) == 1 && ::read(pace[0], ticks, 1) == 1;
+                const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+                if (n <= 0) {
+                    break;
+                }
                 got.insert(got.end(), buffer, buffer + n);
-                ::usleep(200);
             }
             ::_exit(got == data ? 0 : 1);
         }
         ::close(fds[0]);
+        ::close(pace[0]);
         const itimerval every{{0, 300}, {0, 300}};
         ::setitimer(ITIMER_REAL, &every, nullptr);
         const bool ok = sysfile::writeFully(fds[1], data.data(), data.size());
         const itimerval off{};
         ::setitimer(ITIMER_REAL, &off, nullptr);
         ::close(fds[1]);
+        ::close(pace[1]);
         int status = 0;
         ::waitpid(reader, &status, 0);
         const bool intact = WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -960,16 +980,28 @@ TEST_F(ResultsFileTest, KilledSavesLoseNoTable) {
               record("Second", 5, 6));
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delay(0, 3000); // microseconds
+    std::uniform_int_distribution<long> delay(1, 3000); // microseconds; 0 would disarm
     int kills = 0;
     int lost = 0;
     int litter = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (int round = 0; round < 600 && std::chrono::steady_clock::now() < deadline; ++round) {
         const auto staging = round % 2 ? detail::Staging::Named : detail::Staging::Unnamed;
+        const long killAfterUs = delay(random);
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            // The child arms its own SIGKILL, so the kill lands at a random moment of its saves
+            // while the parent only waits for it to end.
+            sigevent event{};
+            event.sigev_notify = SIGEV_SIGNAL;
+            event.sigev_signo = SIGKILL;
+            timer_t timer;
+            const itimerspec at{{0, 0}, {0, killAfterUs * 1000}};
+            if (::timer_create(CLOCK_MONOTONIC, &event, &timer) != 0 ||
+                ::timer_settime(timer, 0, &at, nullptr) != 0) {
+                ::_exit(2);
+            }
             for (int i = 0;; ++i) {
                 try {
                     detail::saveBestTable(tables[i % 2], file_, staging);
@@ -978,8 +1010,6 @@ TEST_F(ResultsFileTest, KilledSavesLoseNoTable) {
                 }
             }
         }
-        ::usleep(static_cast<useconds_t>(delay(random)));
-        ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
         if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
