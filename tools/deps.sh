@@ -7,13 +7,13 @@ set -euo pipefail
 
 run_packages=(
     g++ cmake make pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
     fontconfig fonts-dejavu-core fonts-liberation2 fonts-urw-base35 fonts-tlwg-mono-ttf
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils openbox imagemagick libx11-dev libxtst-dev
-    libfontconfig-dev libfreetype-dev
+    libfreetype-dev
     qt6-base-private-dev dbus at-spi2-core python3-pyatspi
     clang libclang-rt-14-dev
     weston qt6-wayland

@@ -3,13 +3,28 @@
 #include <QFont>
 #include <QIcon>
 #include <QMessageBox>
+#include <fontconfig/fontconfig.h>
+#include <thread>
 
 #include "toolkit/fonts.h"
 #include "toolkit/window.h"
 
 namespace tk {
 
+namespace {
+
+// Fontconfig reads its configuration and caches when a face is first asked for: milliseconds of
+// parsing that need no display. Begun before the display is reached, it runs beside Qt's own
+// start, and the first layout's fonts find it done.
+std::jthread& fontConfigLoad() {
+    static std::jthread load;
+    return load;
+}
+
+} // namespace
+
 void Application::prepare() {
+    fontConfigLoad() = std::jthread([] { FcInit(); });
     // Through shared memory every repaint ends in a round trip to the X server before the next
     // one may start; for windows this small sending the pixels costs less, and a game's seconds
     // then wake the process once a second instead of three times. A setting of the player's wins.
@@ -21,6 +36,8 @@ void Application::prepare() {
 
 Application::Application(int& argc, char** argv, const QString& title)
     : QApplication(argc, argv), title_(title) {
+    if (fontConfigLoad().joinable())
+        fontConfigLoad().join(); // not loaded twice at once
     setApplicationName(title);
     setQuitOnLastWindowClosed(false);
     installFontSubstitutes();
