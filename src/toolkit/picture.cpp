@@ -2,23 +2,28 @@
 
 #include <QGuiApplication>
 #include <QIcon>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "toolkit/application.h"
+#include "toolkit/embedded.h"
 #include "toolkit/fonts.h"
 
 namespace tk {
 
 namespace {
 
-// Every picture is a PNG compiled in: naming the format and turning off detection keeps the
-// reader from loading every image plugin installed to ask each whether it reads PNG.
-QPixmap readPng(const QString& path) {
-    QImageReader reader(path, QByteArrayLiteral("png"));
-    reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
+QPixmap embedded(const QString& path) {
+    for (const EmbeddedPicture& e : embeddedPictures()) {
+        if (path == QLatin1String(e.path)) {
+            const int bytesPerPixel = e.format == QImage::Format_RGB888 ? 3 : 4;
+            // Over the compiled-in pixels; the pixmap takes a copy in the screen's format.
+            const QImage image(reinterpret_cast<const uchar*>(e.pixels), e.width, e.height,
+                               (e.width * bytesPerPixel + 3) / 4 * 4, e.format);
+            return QPixmap::fromImage(image);
+        }
+    }
+    return QPixmap();
 }
 
 QString twiceAsLarge(const QString& path) {
@@ -31,18 +36,18 @@ QString twiceAsLarge(const QString& path) {
 
 QPixmap loadPicture(const QString& path) {
     if (qApp->devicePixelRatio() > 1.0) {
-        QPixmap big = readPng(twiceAsLarge(path));
+        QPixmap big = embedded(twiceAsLarge(path));
         if (!big.isNull()) {
             big.setDevicePixelRatio(2.0);
             return big;
         }
     }
-    return readPng(path);
+    return embedded(path);
 }
 
 QIcon loadIcon(const QString& path) {
-    QIcon icon(readPng(path));
-    if (QPixmap big = readPng(twiceAsLarge(path)); !big.isNull())
+    QIcon icon(embedded(path));
+    if (QPixmap big = embedded(twiceAsLarge(path)); !big.isNull())
         icon.addPixmap(big);
     return icon;
 }

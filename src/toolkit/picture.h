@@ -10,9 +10,10 @@
 
 namespace tk {
 
-// Loads a picture from the resources, taking its "@2x" version on a screen of scale 2 or more.
+// A picture compiled in, by resource path (":/res/pictures/name.png"), taking its "@2x" version
+// on a screen of scale 2 or more; a null pixmap for any other path.
 QPixmap loadPicture(const QString& path);
-// An icon from the resources, with its "@2x" version when there is one.
+// An icon compiled in, with its "@2x" version when there is one.
 QIcon loadIcon(const QString& path);
 
 class Picture;
@@ -54,7 +55,7 @@ public:
     bool stretch() const { return stretch_; }
     void setStretch(bool on);
     QString source() const { return source_; }
-    // A picture from the resources, by path.
+    // A picture compiled in, by path (see loadPicture).
     void setSource(const QString& path);
 
     // Takes a copy: later drawing here does not reach the source, nor the other way round.

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QPainter>
 #include <QTest>
 #include <QWindow>
 #include <functional>
 #include <stdexcept>
 
+#include "toolkit/embedded.h"
 #include "toolkit/flatbutton.h"
 #include "toolkit/frame.h"
 #include "toolkit/picture.h"
@@ -155,6 +157,29 @@ TEST(PictureCopy, PaintingOnTheGivenPixmapLeavesTheControlAlone) {
         p.fillRect(0, 0, 30, 20, Qt::red);
     }
     EXPECT_EQ(pixels(picture.picture()), pixels(filled({30, 20}, Qt::blue)));
+}
+
+// The build turns every committed picture into plain pixels; each must show what its file holds,
+// and nothing else may be found.
+TEST(EmbeddedPictures, ShowExactlyTheCommittedFiles) {
+    const QDir folder(QStringLiteral(TAMLO_PICTURES_DIR));
+    const QStringList files = folder.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+    QStringList embedded;
+    for (const tk::EmbeddedPicture& e : tk::embeddedPictures())
+        embedded << QString::fromUtf8(e.path);
+    QStringList expected;
+    for (const QString& file : files) {
+        expected << ":/res/pictures/" + file;
+        const QImage committed =
+            QImage(folder.filePath(file)).convertToFormat(QImage::Format_RGB32);
+        const QImage shown = tk::loadPicture(":/res/pictures/" + file)
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown, committed) << file.toStdString();
+    }
+    EXPECT_EQ(embedded, expected);
+    EXPECT_TRUE(tk::loadPicture(QStringLiteral(":/res/pictures/missing.png")).isNull());
 }
 
 } // namespace
