@@ -18,7 +18,15 @@ TF_Best::TF_Best(Tmain& owner) : tk::Window(&owner), main_(owner) {
 
 void TF_Best::FormCreate() {
     tk::copyFramePictures(main_.frame(), tk::frameOf(ui));
-    // Measured before the grid first paints, so in the surface's default font, not the grid's.
+    tk::StringGrid& grid = *ui.list;
+    grid.setCell(0, 0, QStringLiteral("Name"));
+    grid.setCell(1, 0, QStringLiteral("Clicks"));
+    grid.setCell(2, 0, QStringLiteral("Time"));
+}
+
+// Measured when the window is first shown, before the grid first paints, so in the surface's
+// default font, not the grid's; and no face is loaded for a window that is not yet seen.
+void TF_Best::sizeColumns() {
     tk::StringGrid& grid = *ui.list;
     const QString w15 = QStringLiteral("wwwwwwwwwwwwwww");
     const QString w5 = QStringLiteral("wwwww");
@@ -26,9 +34,6 @@ void TF_Best::FormCreate() {
     grid.setColWidth(1, grid.canvasTextWidth(w5) + kMargin);
     grid.setColWidth(2, grid.canvasTextWidth(w5) + kMargin);
     grid.setRowHeight(grid.canvasTextHeight(QStringLiteral("Vexo")) + kMargin);
-    grid.setCell(0, 0, QStringLiteral("Name"));
-    grid.setCell(1, 0, QStringLiteral("Clicks"));
-    grid.setCell(2, 0, QStringLiteral("Time"));
 }
 
 void TF_Best::Close_BClick() {
@@ -45,6 +50,10 @@ bool TF_Best::HitTestCaptionStrip(QPoint screen) const {
 }
 
 void TF_Best::showEvent(QShowEvent* event) {
+    if (!sized_) {
+        sized_ = true;
+        sizeColumns();
+    }
     tk::Window::showEvent(event);
     ui.list->setFocus(Qt::ActiveWindowFocusReason);
 }

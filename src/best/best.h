@@ -25,7 +25,9 @@ protected:
 
 private:
     friend struct WindowProbe;
+    void sizeColumns();
 
     Ui::TF_Best ui;
     Tmain& main_;
+    bool sized_ = false;
 };

@@ -272,9 +272,10 @@ TEST_F(Results, TheGridIsMeasuredInTheDefaultFontAndHeadedNameClicksTime) {
         EXPECT_EQ(list.rowHeight(), 18);
         EXPECT_EQ(rowOf(*best_, 0), (Row{"Name", "Clicks", "Time"}));
     };
-    checkGeometry();
-    // Painting changes the grid's drawing font, not what was measured.
+    EXPECT_EQ(rowOf(*best_, 0), (Row{"Name", "Clicks", "Time"}));
+    // Painting changes the grid's drawing font, not what was measured when it was first shown.
     ModalScript script({[&](QWidget* m) {
+        checkGeometry();
         QTest::qWait(50);
         best_->grab();
         checkGeometry();
