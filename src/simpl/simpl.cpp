@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <exception>
+#include <initializer_list>
 #include <optional>
 
 #include "abot/abot.h"
@@ -11,6 +12,7 @@
 #include "toolkit/accessible.h"
 #include "toolkit/align.h"
 #include "toolkit/application.h"
+#include "toolkit/fonts.h"
 #include "toolkit/frame.h"
 #include "toolkit/stringgrid.h"
 #include "toolkit/text.h"
@@ -57,6 +59,8 @@ Tmain::Tmain(std::filesystem::path listFile, SeedSource seed, std::unique_ptr<tk
     ui.setupUi(this);
     ui.klik->setAccessibleName(QStringLiteral("Clicks"));
     ui.sk->setAccessibleName(QStringLiteral("Seconds"));
+    for (QWidget* own : std::initializer_list<QWidget*>{ui.Label1, ui.klik, ui.sk})
+        own->setFont(tk::withoutStandIns(own->font()));
     tk::alignEdges({{ui.i_u, tk::Side::Top},
                     {ui.Image3, tk::Side::Top},
                     {ui.i_d, tk::Side::Bottom},

@@ -78,6 +78,11 @@ QFont layoutFont(const QFont& stored) {
     return f;
 }
 
+QFont withoutStandIns(QFont font) {
+    font.setStyleStrategy(QFont::NoFontMerging);
+    return font;
+}
+
 int surfaceTextWidth(const QFont& font, const QString& text) {
     const QFontMetricsF metrics(font);
     int width = 0;

@@ -14,6 +14,9 @@ QFont pixelFont(const QString& family, int pixels, bool bold = false);
 // A font as a layout stores it, in the installed face and in pixels; what it leaves unset stays
 // unset, to come from the parent.
 QFont layoutFont(const QFont& stored);
+// For the program's own short texts, digits and a title, that the face asked for holds whole: Qt
+// then spares itself the search for faces to stand in for letters a face lacks.
+QFont withoutStandIns(QFont font);
 
 // The layouts were measured in bitmap faces: every character a whole number of pixels wide, no
 // kerning, and a line as tall as the face's full line spacing. A stand-in face measured this way

@@ -52,8 +52,9 @@ QIcon loadIcon(const QString& path) {
     return icon;
 }
 
+// What the program draws on pictures is its own: the tile numbers.
 QFont Canvas::defaultFont() {
-    return pixelFont(QStringLiteral("MS Sans Serif"), pointsToPixels(8));
+    return withoutStandIns(pixelFont(QStringLiteral("MS Sans Serif"), pointsToPixels(8)));
 }
 
 void Canvas::setFontSize(int points) {
