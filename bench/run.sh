@@ -34,12 +34,18 @@ done
 DISPLAY=":$(head -n 1 "$work/display")"
 export DISPLAY QT_QPA_PLATFORM=xcb
 
-# Each program in a folder of its own, as a player has it: no list.dat, or a 1 GiB sparse one.
+# Each program in a folder of its own, as a player has it: a list.dat of one 24-byte record
+# ("Ann", 57 clicks, 3 seconds), or a 1 GiB sparse one.
 mkdir -p "$work/floor" "$work/tamlo" "$work/big" "$work/marks" "$work/floor-marks"
 cp "$build/bench/startup/floor" "$work/floor/"
 cp "$build/zembrolt" "$work/tamlo/"
 cp "$build/zembrolt" "$work/big/"
 truncate -s 1G "$work/big/list.dat"
+printf '\003Ann\0\0\0\0\0\0\0\0\0\0\0\0\071\0\0\0\003\0\0\0' >"$work/tamlo/list.dat"
+[ "$(stat -c %s "$work/tamlo/list.dat")" = 24 ] || {
+    echo "the one-record list.dat is not 24 bytes" >&2
+    exit 1
+}
 cp "$build/bench/startup/zembrolt_marks" "$work/marks/"
 cp "$build/bench/startup/floor_marks" "$work/floor-marks/"
 firstframe=$build/bench/startup/firstframe
@@ -63,8 +69,8 @@ for ((i = 0; i < runs; i++)); do
     (cd "$work/floor-marks" && LD_PRELOAD=$probe "$firstframe" -- ./floor_marks \
         2>>../floor-marks.err >>../floor-marks.txt)
 done
-ratio() { # median of the per-pair ratios of field $1, $2 over the floor
-    paste -d ' ' <(field "$1" "$work/$2.txt") <(field "$1" "$work/floor.txt") |
+ratio() { # median of the per-pair ratios of field $1, $2 over $3 (the floor)
+    paste -d ' ' <(field "$1" "$work/$2.txt") <(field "$1" "$work/${3:-floor}.txt") |
         awk '{printf "%.3f\n", $1 / $2}' | median
 }
 row() { printf '%-44s %12s %12s\n' "$1" "$2" "$3"; }
@@ -74,13 +80,14 @@ echo "Start-up on Xvfb, exec to first painted frame, $runs alternating runs (med
 row "" "frame ms" "peak RSS kB"
 row "floor (bare Qt window, 16 labels)" "$(field frame_ms "$work/floor.txt" | median)" \
     "$(field rss_kb "$work/floor.txt" | median)"
-row "Tamlo" "$(field frame_ms "$work/tamlo.txt" | median)" "$(field rss_kb "$work/tamlo.txt" | median)"
+row "Tamlo, 24-byte list.dat" "$(field frame_ms "$work/tamlo.txt" | median)" "$(field rss_kb "$work/tamlo.txt" | median)"
 row "Tamlo, 1 GiB sparse list.dat" "$(field frame_ms "$work/big.txt" | median)" \
     "$(field rss_kb "$work/big.txt" | median)"
 time_ratio=$(ratio frame_ms tamlo)
 rss_ratio=$(ratio rss_kb tamlo)
 row "Tamlo / floor (median of pair ratios)" "$time_ratio" "$rss_ratio"
 row "Tamlo with 1 GiB list.dat / floor" "$(ratio frame_ms big)" "$(ratio rss_kb big)"
+row "Tamlo with 1 GiB / with 24 bytes" "$(ratio frame_ms big tamlo)" "$(ratio rss_kb big tamlo)"
 
 echo
 echo "Where the start-up goes (builds with timing marks, probe preloaded; medians, ms)"

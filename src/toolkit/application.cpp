@@ -27,9 +27,8 @@ void Application::prepare() {
     fontConfigLoad() = std::jthread([] { FcInit(); });
     // Through shared memory every repaint ends in a round trip to the X server before the next
     // one may start; for windows this small sending the pixels costs less, and a game's seconds
-    // then wake the process once a second instead of three times. A setting of the player's wins.
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
-        qputenv("QT_XCB_NO_MITSHM", "1");
+    // then wake the process once a second instead of three times.
+    qputenv("QT_XCB_NO_MITSHM", "1");
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
 }
