@@ -56,14 +56,16 @@ median() { sort -g | awk '{v[NR] = $1} END {if (NR) print v[int((NR + 1) / 2)]; 
 
 # Start-up: the three alternate, one warm-up each first (it fills the font caches).
 for who in floor tamlo big; do
-    exe=$(ls "$work/$who")
-    [ "$who" = big ] && exe=zembrolt
+    exe=zembrolt
+    [ "$who" = floor ] && exe=floor
     (cd "$work/$who" && "$firstframe" -- "./$exe" >/dev/null 2>&1) || true
 done
 for ((i = 0; i < runs; i++)); do
     (cd "$work/floor" && "$firstframe" -- ./floor 2>/dev/null >>../floor.txt)
-    (cd "$work/tamlo" && "$firstframe" -- ./zembrolt 2>/dev/null >>../tamlo.txt)
-    (cd "$work/big" && "$firstframe" -- ./zembrolt 2>/dev/null >>../big.txt)
+    # The two Tamlo runs take turns at going first, so that neither gains from its place.
+    for who in $([ $((i % 2)) = 0 ] && echo tamlo big || echo big tamlo); do
+        (cd "$work/$who" && "$firstframe" -- ./zembrolt 2>/dev/null >>"../$who.txt")
+    done
     (cd "$work/marks" && LD_PRELOAD=$probe "$firstframe" -- ./zembrolt_marks \
         2>>../marks.err >>../marks.txt)
     (cd "$work/floor-marks" && LD_PRELOAD=$probe "$firstframe" -- ./floor_marks \

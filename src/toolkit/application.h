@@ -15,7 +15,7 @@ class Window;
 class Application : public QApplication {
 public:
     // Call before the application object exists: layouts are pixels, so scale only by whole
-    // factors; and the font configuration starts loading beside the display's start.
+    // factors; and the installed faces start being found beside the start.
     static void prepare();
 
     Application(int& argc, char** argv, const QString& title);
