@@ -6,7 +6,7 @@
 set -euo pipefail
 
 build=$(realpath "${1:-build}")
-runs=${2:-11}
+runs=${2:-21}
 work=$(mktemp -d)
 xvfb=
 cleanup() {
