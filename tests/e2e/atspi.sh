@@ -45,10 +45,10 @@ wrong=$(awk '{ if (($2 == $1) != ($3 == "at")) print $1 }' <<<"$CELLS")
 tile_at=$(neighbour "$empty")
 tile=$(cell_name "$tile_at")
 reader press "$tile_at"
-clicks_one() {
-    [ "$(reader text Clicks)" = 1 ]
+clicks_read() {
+    [ "$(reader text Clicks)" = "$1" ]
 }
-wait_until 5 "the clicks counter to read 1 after the press" clicks_one
+wait_until 5 "the clicks counter to read 1 after the press" clicks_read 1
 read_cells
 [ "$(cell_name "$empty")" = "$tile" ] || fail "cell $empty is not named $tile after the move"
 [ "$(cell_name "$tile_at")" = empty ] || fail "cell $tile_at is not named empty after the move"
@@ -64,10 +64,7 @@ else
 fi
 tile=$(cell_name "$tile_at")
 press_key "$main" "$key"
-clicks_two() {
-    [ "$(reader text Clicks)" = 2 ]
-}
-wait_until 5 "the clicks counter to read 2 after the $key key" clicks_two
+wait_until 5 "the clicks counter to read 2 after the $key key" clicks_read 2
 read_cells
 [ "$(cell_name "$empty")" = "$tile" ] || fail "the $key key did not bring $tile to cell $empty"
 [ "$(cell_name "$tile_at")" = empty ] || fail "cell $tile_at is not empty after the $key key"
