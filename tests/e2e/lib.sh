@@ -33,6 +33,10 @@ fail() {
         echo "--- the program's stderr:" >&2
         cat "$GAME_DIR/stderr.log" >&2
     fi
+    if [ -s "$E2E_WORK/xvfb.log" ]; then
+        echo "--- the X server's log:" >&2
+        tail -n 20 "$E2E_WORK/xvfb.log" >&2
+    fi
     exit 1
 }
 
@@ -52,10 +56,12 @@ start_x() {
     unset WAYLAND_DISPLAY
     local displayfile="$E2E_WORK/display" attempt
     # Many servers starting at once can race for a display number, and the one reported may not
-    # answer: such a server is replaced.
+    # answer: such a server is replaced. The server does not reset when its last client (the
+    # check below, a helper of the accessibility bus) leaves: a program connecting while it
+    # resets may be turned away, and a desktop's server does not reset under its programs.
     for attempt in 1 2 3; do
         : >"$displayfile"
-        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfile" \
+        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$displayfile" \
             2>"$E2E_WORK/xvfb.log" &
         E2E_XVFB=$!
         wait_until 10 "Xvfb to report its display" grep -q . "$displayfile"
