@@ -1,8 +1,10 @@
 #pragma once
-// File steps on descriptors, relative to an open folder so that no path length limit applies.
-// Failures return -1 (or false) with errno set, as the system calls do.
+// Descriptors, and calls made again when a signal interrupts them. Failures return -1 (or false)
+// with errno set, as the system calls do.
 
-#include <string>
+#include <cerrno>
+#include <cstddef>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace game::sysfile {
@@ -26,17 +28,15 @@ private:
     int fd_ = -1;
 };
 
-// Opens the folder at path (relative paths from start, AT_FDCWD for the working folder) one
-// component at a time, as O_PATH: only search permission is needed, and a path longer than
-// PATH_MAX opens as well as a short one.
-Fd openFolder(int start, const std::string& path);
-
-// Splits a file path at its last '/': the folder part (with the separator, "" for none) and the
-// name.
-void splitPath(const std::string& file, std::string& folder, std::string& name);
-
-// The target of a symbolic link, whatever its length; false with errno on failure.
-bool readLink(int dirFd, const char* name, std::string& target);
+// The result of call(), made again for as long as it fails with EINTR.
+template <class Call> auto retry(Call call) {
+    for (;;) {
+        const auto result = call();
+        if (result != -1 || errno != EINTR) {
+            return result;
+        }
+    }
+}
 
 // Reads until size bytes or the end of the file; the count read, or -1 with errno.
 ssize_t readFully(int fd, unsigned char* buffer, std::size_t size);
@@ -45,7 +45,11 @@ ssize_t readFully(int fd, unsigned char* buffer, std::size_t size);
 // system reports an error (ENOSPC when a write makes no progress).
 bool writeFully(int fd, const unsigned char* data, std::size_t size);
 
-// The running executable's path as bytes, "" when the system cannot give it.
-std::string executablePath();
+// Whether a file of size bytes is within the file size limit; false with EFBIG when not. A write
+// beyond it would be cut short and raise SIGXFSZ, and fallocate does not always look at it.
+bool withinSizeLimit(std::size_t size);
+
+// Whether both descriptions name one file.
+bool sameFile(const struct stat& a, const struct stat& b);
 
 } // namespace game::sysfile

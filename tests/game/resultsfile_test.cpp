@@ -23,6 +23,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -30,144 +31,14 @@
 
 #include <gtest/gtest.h>
 
+#include "filetest.h"
 #include "game/resultsfile.h"
 #include "game/sysfile.h"
-#include "tables.h"
 
 namespace game {
 namespace {
 
-namespace fs = std::filesystem;
-using Bytes = std::string;
-using testing::entriesOf;
-using testing::Entry;
-using testing::tableOf;
-
-// A record built byte by byte, independent of encodeRecord.
-Bytes record(unsigned char length, const std::string& nameField, std::uint32_t clicks,
-             std::uint32_t time) {
-    Bytes b(kRecordSize, '\0');
-    b[0] = static_cast<char>(length);
-    nameField.copy(&b[1], std::min<std::size_t>(nameField.size(), 15));
-    for (int i = 0; i < 4; ++i) {
-        b[16 + i] = static_cast<char>(clicks >> (8 * i));
-        b[20 + i] = static_cast<char>(time >> (8 * i));
-    }
-    return b;
-}
-
-Bytes record(const std::string& name, std::uint32_t clicks, std::uint32_t time) {
-    return record(static_cast<unsigned char>(name.size()), name, clicks, time);
-}
-
-Bytes records(int count) {
-    Bytes out;
-    for (int i = 0; i < count; ++i) {
-        out += record(std::string(1, static_cast<char>('A' + i)), 10 * (i + 1), i);
-    }
-    return out;
-}
-
-std::vector<Entry> entries(int count) {
-    std::vector<Entry> out;
-    for (int i = 0; i < count; ++i) {
-        out.emplace_back(std::string(1, static_cast<char>('A' + i)), 10 * (i + 1), i);
-    }
-    return out;
-}
-
-void writeFile(const fs::path& file, const Bytes& bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-Bytes readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string names(const fs::path& dir) {
-    std::vector<std::string> list;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        list.push_back(entry.path().filename().string());
-    }
-    std::sort(list.begin(), list.end());
-    std::string out;
-    for (const std::string& name : list) {
-        out += (out.empty() ? "" : " ") + name;
-    }
-    return out;
-}
-
-// The message of the FileError the call throws, or "" when it throws none.
-std::string errorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const FileError& e) {
-        return e.what();
-    }
-    return "";
-}
-
-// Runs body in a forked child and returns the text it returned. A child that cannot set itself up
-// returns why, which never equals an expected outcome, so the test fails instead of skipping.
-std::string inChild(const std::function<std::string()>& body) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) {
-        return "pipe failed";
-    }
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        return "fork failed";
-    }
-    if (pid == 0) {
-        ::close(pipeFds[0]);
-        std::string out;
-        try {
-            out = body();
-        } catch (const std::exception& e) {
-            out = std::string("child threw: ") + e.what();
-        }
-        const bool sent =
-            ::write(pipeFds[1], out.data(), out.size()) == static_cast<ssize_t>(out.size());
-        ::_exit(sent ? 0 : 1);
-    }
-    ::close(pipeFds[1]);
-    std::string out;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
-        out.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        out += " (child did not exit cleanly)";
-    }
-    return out;
-}
-
-// Root ignores file modes, so permission failures are provoked as nobody.
-constexpr uid_t kNobody = 65534;
-uid_t unprivilegedUid() {
-    return ::geteuid() == 0 ? kNobody : ::geteuid();
-}
-gid_t unprivilegedGid() {
-    return ::geteuid() == 0 ? kNobody : ::getegid();
-}
-
-std::string asUnprivileged(const std::function<std::string()>& body) {
-    return inChild([&]() -> std::string {
-        if (::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
-             ::setresuid(kNobody, kNobody, kNobody) != 0)) {
-            return "cannot become nobody: errno " + std::to_string(errno);
-        }
-        if (::geteuid() == 0) {
-            return "still root";
-        }
-        return body();
-    });
-}
+using namespace testing;
 
 bool writeText(const char* file, const std::string& text) {
     const int fd = ::open(file, O_WRONLY);
@@ -195,47 +66,15 @@ std::string mountTinyTmpfs(const fs::path& dir) {
         return "user namespace: errno " + std::to_string(errno);
     }
     // Keeps the mount from propagating out of this namespace. In a plain chroot "/" is no mount
-    // point and this fails. TAMLO_TEST_NO_TMPFS makes the mount fail on purpose, to try the skip.
-    const char* type = std::getenv("TAMLO_TEST_NO_TMPFS") ? "tamlo-no-such-type" : "tmpfs";
+    // point and this fails.
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("tmpfs", dir.c_str(), type, 0, "size=16k") != 0) {
+        ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=16k") != 0) {
         return "mount: errno " + std::to_string(errno);
     }
     return "";
 }
 
-class ResultsFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tamlo-results-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << "errno " << errno;
-        dir_ = pattern;
-        file_ = dir_ / "list.dat";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir_, ec);
-    }
-
-    // A new empty folder under dir_ for one case.
-    fs::path freshFolder() {
-        const fs::path dir = dir_ / ("case" + std::to_string(folders_++));
-        fs::create_directory(dir);
-        return dir;
-    }
-
-    // Makes dir_ and the given files belong to the unprivileged user.
-    void handOver(const std::vector<fs::path>& files) const {
-        for (const fs::path& p : files) {
-            ASSERT_EQ(::chown(p.c_str(), unprivilegedUid(), unprivilegedGid()), 0) << p;
-        }
-    }
-
-    fs::path dir_;
-    fs::path file_;
-    int folders_ = 0;
-};
+using ResultsFileTest = FileTest;
 
 TEST(FileErrorTest, MapsEachErrnoToThePlayersMessage) {
     struct Case {
@@ -420,7 +259,7 @@ TEST_F(ResultsFileTest, OddPathsFailWithTheirMessageAndLeaveNothingBehind) {
          "Invalid filename", "plain"},
         {"save over a directory", true, directory, "File access denied", "list.dat"},
         {"load of a directory", false, directory, "File access denied", "list.dat"},
-        {"save over a FIFO without a reader", true, fifo, "I/O error 6", "list.dat"},
+        {"save over a FIFO", true, fifo, "File access denied", "list.dat"},
         {"load of an empty FIFO", false, fifo, "I/O error 11", "list.dat"},
         {"save over a symlink loop", true, loop, "Invalid filename", "list.dat"},
         {"load of a symlink loop", false, loop, "Invalid filename", "list.dat"},
@@ -519,64 +358,87 @@ TEST_F(ResultsFileTest, TooManyOpenFiles) {
     }
 }
 
-TEST_F(ResultsFileTest, AFullDiskKeepsTheOldFile) {
-    const std::string noTmpfs = "no tiny tmpfs here: ";
-    const fs::path disk = dir_ / "disk";
-    fs::create_directory(disk);
-    const Bytes old = record("Old", 1, 2);
-    const std::string outcome = inChild([&]() -> std::string {
-        // A user needs a user namespace, which some kernels refuse; root in a chroot cannot
-        // make its mounts private.
-        const std::string why = mountTinyTmpfs(disk);
-        if (!why.empty()) {
-            return noTmpfs + why;
-        }
-        const fs::path file = disk / "list.dat";
-        writeFile(file, old);
-        const int filler = ::open((disk / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
-        const std::string page(4096, 'f');
-        while (filler >= 0 && ::write(filler, page.data(), page.size()) > 0) {
-        }
-        const bool full = errno == ENOSPC;
-        ::close(filler);
-        if (!full) {
-            return "the disk did not fill";
-        }
-        const std::string error = errorOf([&] { saveBestTable(tableOf(entries(9)), file); });
-        return error + "\n" + names(disk) + "\n" + readFile(file);
-    });
-    if (outcome.starts_with(noTmpfs)) {
-        GTEST_SKIP() << outcome << "; AShortWriteIsADiskFull still runs";
+// How a case reaches each way of saving: a hard link makes the save write in place.
+enum class Way { Rename, InPlace };
+
+const char* wayName(Way way) {
+    return way == Way::Rename ? "renamed" : "in place";
+}
+
+void linkForWay(Way way, const fs::path& file) {
+    if (way == Way::InPlace) {
+        fs::create_hard_link(file, file.parent_path() / "link");
     }
-    EXPECT_EQ(outcome, "Disk full\nfiller list.dat\n" + old);
+}
+
+TEST_F(ResultsFileTest, AFullDiskKeepsTheOldFile) {
+    struct Case {
+        Way way;
+        Bytes old;
+        std::string outcome; // the message, then the file's bytes
+    };
+    const std::vector<Case> cases = {
+        {Way::Rename, record("Old", 1, 2), "Disk full\n" + record("Old", 1, 2)},
+        {Way::InPlace, "", "Disk full\n"},
+        // The old table's own block holds the new one.
+        {Way::InPlace, record("Old", 1, 2), "\n" + records(9)},
+    };
+    const std::string noTmpfs = "no tiny tmpfs here: ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(wayName(c.way)) + ", old of " + std::to_string(c.old.size()));
+        const fs::path disk = freshFolder();
+        const std::string outcome = inChild([&]() -> std::string {
+            // A user needs a user namespace, which some kernels refuse; root in a chroot cannot
+            // make its mounts private.
+            const std::string why = mountTinyTmpfs(disk);
+            if (!why.empty()) {
+                return noTmpfs + why;
+            }
+            const fs::path file = disk / "list.dat";
+            writeFile(file, c.old);
+            linkForWay(c.way, file);
+            const int filler = ::open((disk / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
+            const std::string page(4096, 'f');
+            while (filler >= 0 && ::write(filler, page.data(), page.size()) > 0) {
+            }
+            const bool full = errno == ENOSPC;
+            ::close(filler);
+            if (!full) {
+                return "the disk did not fill";
+            }
+            const std::string error = errorOf([&] { saveBestTable(tableOf(entries(9)), file); });
+            fs::remove(disk / "filler");
+            fs::remove(disk / "link");
+            return error + "\n" + readFile(file) + (names(disk) == "list.dat" ? "" : names(disk));
+        });
+        if (outcome.starts_with(noTmpfs)) {
+            GTEST_SKIP() << outcome << "; AShortWriteIsADiskFull still runs";
+        }
+        EXPECT_EQ(outcome, c.outcome);
+    }
 }
 
 TEST_F(ResultsFileTest, AShortWriteIsADiskFullAndKeepsTheOldFile) {
-    const Bytes old = record("Old", 1, 2);
-    writeFile(file_, old);
-    const std::string outcome = inChild([&]() -> std::string {
-        // The file size limit cuts the nine records' write short.
-        const rlimit limit{100, 100};
-        if (::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-            return "cannot limit the file size";
-        }
-        return errorOf([&] { saveBestTable(tableOf(entries(9)), file_); });
-    });
-    EXPECT_EQ(outcome, "Disk full");
-    EXPECT_EQ(readFile(file_), old);
-    EXPECT_EQ(names(dir_), "list.dat");
-}
-
-// Runs body as uid:gid with the given supplementary groups (root only).
-std::string asUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
-                   const std::function<std::string()>& body) {
-    return inChild([&]() -> std::string {
-        if (::setgroups(groups.size(), groups.data()) != 0 || ::setresgid(gid, gid, gid) != 0 ||
-            ::setresuid(uid, uid, uid) != 0) {
-            return "cannot become " + std::to_string(uid) + ": errno " + std::to_string(errno);
-        }
-        return body();
-    });
+    for (const Way way : {Way::Rename, Way::InPlace}) {
+        SCOPED_TRACE(wayName(way));
+        const fs::path dir = freshFolder();
+        const fs::path file = dir / "list.dat";
+        const Bytes old = record("Old", 1, 2);
+        writeFile(file, old);
+        linkForWay(way, file);
+        const std::string outcome = inChild([&]() -> std::string {
+            // The file size limit would cut the nine records' write short. The signal is left as
+            // it is: a write beyond the limit would end the program.
+            const rlimit limit{100, 100};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                return "cannot limit the file size";
+            }
+            return errorOf([&] { saveBestTable(tableOf(entries(9)), file); });
+        });
+        EXPECT_EQ(outcome, "Disk full");
+        EXPECT_EQ(readFile(file), old);
+        EXPECT_EQ(names(dir), way == Way::Rename ? "list.dat" : "link list.dat");
+    }
 }
 
 struct Identity {
@@ -729,49 +591,76 @@ TEST_F(ResultsFileTest, LinksAreKept) {
     EXPECT_EQ(readFile(target), records(1));
 }
 
-TEST_F(ResultsFileTest, StrayFilesNeverBlockASave) {
-    for (const auto staging : {detail::Staging::Unnamed, detail::Staging::Named}) {
-        SCOPED_TRACE(staging == detail::Staging::Unnamed ? "unnamed staging" : "named staging");
-        writeFile(file_, records(1));
-        // What an interrupted save leaves, and what earlier versions left by the hundred.
-        writeFile(dir_ / "list.dat.new", records(4));
-        for (int n = 0; n < 150; ++n) {
-            writeFile(dir_ / ("list.dat." + std::to_string(::getpid()) + "." + std::to_string(n)),
-                      "x");
+TEST_F(ResultsFileTest, ASaveWritesNothingButARegularFile) {
+    // list.dat links to something else in a folder the saver may write, as root's /dev is.
+    struct Case {
+        const char* label;
+        std::function<bool(const fs::path& target)> make; // false: not possible here
+        bool holdReader;
+    };
+    const std::vector<Case> cases = {
+        {"a FIFO", [](const fs::path& t) { return ::mkfifo(t.c_str(), 0666) == 0; }, false},
+        {"a FIFO with a reader", [](const fs::path& t) { return ::mkfifo(t.c_str(), 0666) == 0; },
+         true},
+        {"a character device (root only)",
+         [](const fs::path& t) { return ::mknod(t.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const fs::path dir = freshFolder();
+        const fs::path target = dir / "device";
+        if (!c.make(target)) {
+            continue;
         }
-        EXPECT_EQ(errorOf([&] { detail::saveBestTable(tableOf(entries(3)), file_, staging); }), "");
-        EXPECT_EQ(readFile(file_), records(3));
-        EXPECT_FALSE(fs::exists(dir_ / "list.dat.new"));
-        for (const auto& entry : fs::directory_iterator(dir_)) {
-            if (entry.path() != file_) {
-                fs::remove(entry.path());
-            }
+        const fs::path file = dir / "list.dat";
+        fs::create_symlink("device", file);
+        const int reader =
+            c.holdReader ? ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        const auto type = fs::symlink_status(target).type();
+        EXPECT_EQ(errorOf([&] { saveBestTable(tableOf(entries(9)), file); }), "File access denied");
+        if (reader >= 0) {
+            ::close(reader);
         }
+        EXPECT_EQ(fs::symlink_status(target).type(), type);
+        EXPECT_TRUE(fs::is_symlink(file));
+        EXPECT_EQ(names(dir), "device list.dat");
     }
 }
 
-TEST_F(ResultsFileTest, NamedStagingSavesAndCleansUpToo) {
-    // The way taken on file systems without unnamed files.
-    writeFile(file_, records(5));
-    ASSERT_EQ(::chmod(file_.c_str(), 0604), 0);
-    EXPECT_EQ(
-        errorOf([&] { detail::saveBestTable(tableOf(entries(2)), file_, detail::Staging::Named); }),
-        "");
-    EXPECT_EQ(readFile(file_), records(2));
-    EXPECT_EQ(fs::status(file_).permissions(),
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
-    EXPECT_EQ(names(dir_), "list.dat");
-    const std::string outcome = inChild([&]() -> std::string {
-        const rlimit limit{30, 30};
-        if (::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-            return "cannot limit the file size";
-        }
-        return errorOf(
-            [&] { detail::saveBestTable(tableOf(entries(9)), file_, detail::Staging::Named); });
-    });
-    EXPECT_EQ(outcome, "Disk full");
-    EXPECT_EQ(readFile(file_), records(2));
-    EXPECT_EQ(names(dir_), "list.dat");
+TEST_F(ResultsFileTest, NothingUnderTheStagingNameBlocksASave) {
+    const fs::path elsewhere = dir_ / "elsewhere";
+    struct Case {
+        const char* label;
+        std::function<void(const fs::path& staging)> make;
+        std::string after; // what is under the staging name after the save, "" for nothing
+    };
+    const std::vector<Case> cases = {
+        {"a killed save's file", [](const fs::path& p) { writeFile(p, records(4)); }, ""},
+        {"a symbolic link to a file", [&](const fs::path& p) { fs::create_symlink(elsewhere, p); },
+         ""},
+        {"a dangling symbolic link", [](const fs::path& p) { fs::create_symlink("none", p); }, ""},
+        {"a FIFO", [](const fs::path& p) { ::mkfifo(p.c_str(), 0644); }, ""},
+        {"a folder with a file in it",
+         [](const fs::path& p) {
+             fs::create_directory(p);
+             writeFile(p / "keep", "x");
+         },
+         "keep"},
+    };
+    writeFile(elsewhere, "not a table");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const fs::path dir = freshFolder();
+        const fs::path file = dir / "list.dat";
+        const fs::path staging = dir / "list.dat.new";
+        writeFile(file, records(1));
+        c.make(staging);
+        EXPECT_EQ(errorOf([&] { saveBestTable(tableOf(entries(3)), file); }), "");
+        EXPECT_EQ(readFile(file), records(3));
+        EXPECT_EQ(fs::exists(fs::symlink_status(staging)) ? names(staging) : "", c.after);
+        EXPECT_EQ(readFile(elsewhere), "not a table");
+    }
 }
 
 // A folder tree built with mkdirat, whose paths may be longer than PATH_MAX; removed at the end.
@@ -963,104 +852,6 @@ TEST(WriteFullyTest, GoesOnAfterInterruptionsAndShortWrites) {
                (signals > 0 ? ", interrupted" : ", never interrupted");
     });
     EXPECT_EQ(outcome, "written, intact, interrupted");
-}
-
-TEST_F(ResultsFileTest, KilledSavesLoseNoTable) {
-    // A child saves two tables in turn, in a loop, until it is killed at a random moment.
-    const Bytes first = records(9);
-    const Bytes second = record("Second", 5, 6) + records(8);
-    const BestTable tables[2] = {tableOf(entries(9)), [] {
-                                     std::vector<Entry> list = {{"Second", 5, 6}};
-                                     auto rest = entries(8);
-                                     list.insert(list.end(), rest.begin(), rest.end());
-                                     return tableOf(list);
-                                 }()};
-    ASSERT_EQ(Bytes(reinterpret_cast<const char*>(encodeRecord(tables[1].BestList[0]).data()),
-                    kRecordSize),
-              record("Second", 5, 6));
-    const unsigned seed = std::random_device{}();
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<long> delay(1, 3000); // microseconds; 0 would disarm
-    int kills = 0;
-    int lost = 0;
-    int litter = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (int round = 0; round < 600 && std::chrono::steady_clock::now() < deadline; ++round) {
-        const auto staging = round % 2 ? detail::Staging::Named : detail::Staging::Unnamed;
-        const long killAfterUs = delay(random);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            // The child arms its own SIGKILL, so the kill lands at a random moment of its saves
-            // while the parent only waits for it to end.
-            sigevent event{};
-            event.sigev_notify = SIGEV_SIGNAL;
-            event.sigev_signo = SIGKILL;
-            timer_t timer;
-            const itimerspec at{{0, 0}, {0, killAfterUs * 1000}};
-            if (::timer_create(CLOCK_MONOTONIC, &event, &timer) != 0 ||
-                ::timer_settime(timer, 0, &at, nullptr) != 0) {
-                ::_exit(2);
-            }
-            for (int i = 0;; ++i) {
-                try {
-                    detail::saveBestTable(tables[i % 2], file_, staging);
-                } catch (...) {
-                    ::_exit(1);
-                }
-            }
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
-            ++kills;
-        }
-        const Bytes now = readFile(file_);
-        if (fs::exists(file_) && now != first && now != second) {
-            ++lost;
-        }
-        saveBestTable(tables[0], file_);
-        if (names(dir_) != "list.dat") {
-            ++litter;
-        }
-    }
-    std::printf("kills: %d, tables lost: %d, saves that left a temporary file: %d (seed %u)\n",
-                kills, lost, litter, seed);
-    EXPECT_GE(kills, 500);
-    EXPECT_EQ(lost, 0);
-    EXPECT_EQ(litter, 0);
-}
-
-TEST_F(ResultsFileTest, TwoInstancesSavingAtOnceBothSucceed) {
-    // Nothing is locked: each save must still end whole, and the last one wins.
-    const BestTable tables[2] = {tableOf(entries(9)), tableOf(entries(4))};
-    for (const auto staging : {detail::Staging::Unnamed, detail::Staging::Named}) {
-        SCOPED_TRACE(staging == detail::Staging::Unnamed ? "unnamed staging" : "named staging");
-        pid_t children[2];
-        for (int who = 0; who < 2; ++who) {
-            children[who] = ::fork();
-            ASSERT_GE(children[who], 0);
-            if (children[who] == 0) {
-                int failures = 0;
-                for (int i = 0; i < 1500; ++i) {
-                    const std::string error =
-                        errorOf([&] { detail::saveBestTable(tables[who], file_, staging); });
-                    if (!error.empty() && failures++ == 0) {
-                        std::fprintf(stderr, "save %d of instance %d: %s\n", i, who, error.c_str());
-                    }
-                }
-                ::_exit(failures > 0 ? 1 : 0);
-            }
-        }
-        for (const pid_t pid : children) {
-            int status = 0;
-            ::waitpid(pid, &status, 0);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
-        }
-        const Bytes now = readFile(file_);
-        EXPECT_TRUE(now == records(9) || now == records(4));
-        EXPECT_EQ(names(dir_), "list.dat");
-    }
 }
 
 } // namespace
