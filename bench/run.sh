@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Every benchmark, on a private Xvfb: the game core's; start-up against the floor (and with a 1 GiB
+# Every benchmark, on a private Xvfb: the game core's; a Close's save while another instance
+# saves the same table; start-up against the floor (and with a 1 GiB
 # list.dat); where Tamlo's start-up goes; a move on screen and the wake-ups at rest; ten thousand
 # games in one run. Prints one table and checks the start-up targets.
 # Usage: bench/run.sh [BUILD_DIR] [RUNS]
@@ -19,6 +20,8 @@ cleanup() {
 trap cleanup EXIT
 
 "$build/bench/game/bench_game"
+echo
+"$build/bench/save/closewhilesaving"
 
 unset WAYLAND_DISPLAY
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
