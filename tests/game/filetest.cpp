@@ -86,7 +86,7 @@ std::string loaded(const fs::path& file) {
     }
     std::string out;
     for (int i = 0; i < table.BestCount; ++i) {
-        out += table.BestList[i].name;
+        out += table.BestList[i].name.empty() ? "_" : table.BestList[i].name;
     }
     return out.empty() ? "(empty)" : out;
 }

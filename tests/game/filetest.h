@@ -35,7 +35,8 @@ std::string names(const fs::path& dir);
 
 // The message of the FileError the call throws, or "" when it throws none.
 std::string errorOf(const std::function<void()>& call);
-// The table the loader reads from the file, as text: its entries' names, or the error.
+// The table the loader reads from the file, as text: its entries' names ("_" for an empty one),
+// "(empty)" for none, or the error.
 std::string loaded(const fs::path& file);
 
 // Runs body in a forked child and returns the text it returned. A child that cannot set itself up
