@@ -33,9 +33,9 @@ constexpr unsigned kArch = AUDIT_ARCH_AARCH64;
 
 // Every call that loading or saving makes on files and folders.
 const std::vector<long> kFileCalls = {
-    SYS_openat,    SYS_read,      SYS_write,     SYS_pwrite64,  SYS_fsync,  SYS_ftruncate,
-    SYS_fallocate, SYS_flock,     SYS_renameat,  SYS_renameat2, SYS_unlinkat, SYS_newfstatat,
-    SYS_fstat,     SYS_statx,     SYS_fchown,    SYS_fchmod,    SYS_readlinkat,
+    SYS_openat,    SYS_read,  SYS_write,    SYS_pwrite64,  SYS_fsync,      SYS_ftruncate,
+    SYS_fallocate, SYS_flock, SYS_renameat, SYS_renameat2, SYS_unlinkat,   SYS_newfstatat,
+    SYS_fstat,     SYS_statx, SYS_fchown,   SYS_fchmod,    SYS_readlinkat,
 };
 
 // The call to fail: the nth (from 1) of that system call, or of any file call when syscall is
@@ -66,9 +66,9 @@ struct Supervisor {
             const int nr = notice->data.nr;
             const int any = ++calls;
             const int same = nr >= 0 && nr < 1024 ? ++perCall[static_cast<std::size_t>(nr)] : 0;
-            const bool hit = fault.errnum != 0 &&
-                             (fault.syscall == -1 ? any == fault.nth
-                                                  : nr == fault.syscall && same == fault.nth);
+            const bool hit =
+                fault.errnum != 0 &&
+                (fault.syscall == -1 ? any == fault.nth : nr == fault.syscall && same == fault.nth);
             seccomp_notif_resp answer{};
             answer.id = notice->id;
             if (hit) {
@@ -127,8 +127,8 @@ Outcome withFault(const Fault& fault, const std::function<std::string()>& step) 
         }
         listener.set_value(fd);
         const std::string text = step();
-        return std::to_string(supervisor->calls) + " " + std::to_string(supervisor->failed) +
-               " " + text;
+        return std::to_string(supervisor->calls) + " " + std::to_string(supervisor->failed) + " " +
+               text;
     });
     Outcome outcome;
     const std::size_t first = out.find(' ');
@@ -170,11 +170,17 @@ TEST_F(SaveFaultsTest, EachCallOfTheInPlaceWriteFailsWithItsMessageAndAWholeTabl
         std::vector<std::pair<long, State>> calls;
     };
     const std::vector<Case> cases = {
-        {"a longer table", records(2, 'a'), 9,
+        {"a longer table",
+         records(2, 'a'),
+         9,
          {{SYS_fallocate, Old}, {SYS_write, Old}, {SYS_fsync, New}}},
-        {"a full table over a longer file", records(12, 'a'), 9,
+        {"a full table over a longer file",
+         records(12, 'a'),
+         9,
          {{SYS_fallocate, Old}, {SYS_write, Old}, {SYS_ftruncate, New}, {SYS_fsync, New}}},
-        {"a shorter table", records(9, 'a'), 3,
+        {"a shorter table",
+         records(9, 'a'),
+         3,
          {{SYS_fallocate, Old}, {SYS_ftruncate, Old}, {SYS_write, OldCut}, {SYS_fsync, New}}},
     };
     for (const Case& c : cases) {
@@ -193,8 +199,8 @@ TEST_F(SaveFaultsTest, EachCallOfTheInPlaceWriteFailsWithItsMessageAndAWholeTabl
                 EXPECT_EQ(outcome.text, fileErrorMessage(errnum, FileStep::Save));
                 EXPECT_EQ(loaded(file), loaded(dir / "link")) << "still one file";
                 const std::string name = state == New ? "ABCDEFGHI" : "abcdefghi";
-                const int shown = state == Old ? std::min<int>(c.old.size() / kRecordSize, 9)
-                                               : c.count;
+                const int shown =
+                    state == Old ? std::min<int>(c.old.size() / kRecordSize, 9) : c.count;
                 EXPECT_EQ(loaded(file), name.substr(0, static_cast<std::size_t>(shown)));
             }
         }

@@ -42,85 +42,88 @@ std::string cannotChangeUser() {
     return why.empty() ? "" : "cannot save as nobody: " + why;
 }
 
-TEST_F(SaveKillTest, AKilledSaveLeavesTheOldOrTheNewTable) {
-    // The child saves these in turn until its own timer kills it. The loader must then read one
-    // of them whole; where a full table gives way to a shorter one in place, the state between
-    // the cut and the write is the full table's first five entries, never a mix.
+// The child saves these in turn until its own timer kills it. The loader must then read one of
+// them whole; where a full table gives way to a shorter one in place, the state between the cut
+// and the write is the full table's first five entries, never a mix.
+void killSavesAtRandomMoments(const fs::path& file, bool shared) {
     const BestTable tables[3] = {tableOf(entries(9, 'A')), tableOf(entries(9, 'a')),
                                  tableOf(entries(5, 'K'))};
+    std::set<std::string> allowed = {"ABCDEFGHI", "abcdefghi", "KLMNO"};
+    if (shared) {
+        allowed.insert("abcde");
+    }
+    writeFile(file, records(9, 'A'));
     constexpr int kRounds = 300;
-    const unsigned seed = killSeed();
-    for (const bool shared : {false, true}) {
-        SCOPED_TRACE(shared ? "shared table, in place, as nobody" : "own folder, renamed");
-        if (shared && !cannotChangeUser().empty()) {
-            GTEST_SKIP() << cannotChangeUser();
-        }
-        const fs::path file = shared ? sharedTable(records(9, 'A')) : freshFolder() / "list.dat";
-        writeFile(file, records(9, 'A'));
-        std::set<std::string> allowed = {"ABCDEFGHI", "abcdefghi", "KLMNO"};
-        if (shared) {
-            allowed.insert("abcde");
-        }
-        std::mt19937 random(seed);
-        std::uniform_int_distribution<long> delay(1, 2000); // microseconds; 0 would disarm
-        std::map<std::string, int> seen;
-        int litter = 0;
-        for (int round = 0; round < kRounds; ++round) {
-            const long killAfterUs = delay(random);
-            const pid_t pid = ::fork();
-            ASSERT_GE(pid, 0);
-            if (pid == 0) {
-                if (shared && !becomeUser(kNobody, kNobody).empty()) {
-                    ::_exit(3);
-                }
-                // The child arms its own SIGKILL, so that the kill lands at a moment of its
-                // saves while the parent only waits for it to end.
-                sigevent event{};
-                event.sigev_notify = SIGEV_SIGNAL;
-                event.sigev_signo = SIGKILL;
-                timer_t timer;
-                const itimerspec at{{0, 0}, {0, killAfterUs * 1000}};
-                if (::timer_create(CLOCK_MONOTONIC, &event, &timer) != 0 ||
-                    ::timer_settime(timer, 0, &at, nullptr) != 0) {
-                    ::_exit(2);
-                }
-                for (int i = 0;; ++i) {
-                    try {
-                        saveBestTable(tables[i % 3], file);
-                    } catch (...) {
-                        ::_exit(1);
-                    }
+    std::mt19937 random(killSeed());
+    std::uniform_int_distribution<long> delay(1, 2000); // microseconds; 0 would disarm
+    std::map<std::string, int> seen;
+    int litter = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const long killAfterUs = delay(random);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (shared && !becomeUser(kNobody, kNobody).empty()) {
+                ::_exit(3);
+            }
+            // The child arms its own SIGKILL, so that the kill lands at a moment of its saves
+            // while the parent only waits for it to end.
+            sigevent event{};
+            event.sigev_notify = SIGEV_SIGNAL;
+            event.sigev_signo = SIGKILL;
+            timer_t timer;
+            const itimerspec at{{0, 0}, {0, killAfterUs * 1000}};
+            if (::timer_create(CLOCK_MONOTONIC, &event, &timer) != 0 ||
+                ::timer_settime(timer, 0, &at, nullptr) != 0) {
+                ::_exit(2);
+            }
+            for (int i = 0;; ++i) {
+                try {
+                    saveBestTable(tables[i % 3], file);
+                } catch (...) {
+                    ::_exit(1);
                 }
             }
-            int status = 0;
-            ::waitpid(pid, &status, 0);
-            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-                << "round " << round << ": the child ended with status " << status;
-            const std::string now = fs::exists(file) ? loaded(file) : "(no file)";
-            ++seen[now];
-            if (!allowed.count(now)) {
-                ADD_FAILURE() << "round " << round << " (a kill after " << killAfterUs
-                              << " us) left " << now;
-            }
-            if (!shared) {
-                // What the killed save left beside the file, the next save removes.
-                saveBestTable(tables[0], file);
-                litter += names(file.parent_path()) != "list.dat";
-            }
         }
-        std::printf("%s, %d kills:", shared ? "shared" : "own", kRounds);
-        for (const auto& [table, times] : seen) {
-            std::printf(" %s %d", table.c_str(), times);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "round " << round << ": the child ended with status " << status;
+        const std::string now = fs::exists(file) ? loaded(file) : "(no file)";
+        ++seen[now];
+        if (!allowed.count(now)) {
+            ADD_FAILURE() << "round " << round << " (a kill after " << killAfterUs << " us) left "
+                          << now;
         }
-        std::printf("\n");
-        EXPECT_EQ(litter, 0) << "saves that left a staging file behind";
-        if (shared) {
-            struct stat st {};
-            ASSERT_EQ(::stat(file.c_str(), &st), 0);
-            EXPECT_EQ(st.st_uid, 0u);
-            EXPECT_EQ(st.st_mode & 07777, 0666u);
+        if (!shared) {
+            // What the killed save left beside the file, the next save removes.
+            saveBestTable(tables[0], file);
+            litter += names(file.parent_path()) != "list.dat";
         }
     }
+    std::printf("%d kills, tables read after them:", kRounds);
+    for (const auto& [table, times] : seen) {
+        std::printf(" %s %d", table.c_str(), times);
+    }
+    std::printf("\n");
+    EXPECT_EQ(litter, 0) << "saves that left a staging file behind";
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    if (shared) {
+        EXPECT_EQ(st.st_uid, 0u);
+        EXPECT_EQ(st.st_mode & 07777, 0666u);
+    }
+}
+
+TEST_F(SaveKillTest, AKilledSaveInItsOwnFolderLeavesTheOldOrTheNewTable) {
+    killSavesAtRandomMoments(freshFolder() / "list.dat", false);
+}
+
+TEST_F(SaveKillTest, AKilledSaveOfTheSharedTableLeavesTheOldOrTheNewTable) {
+    if (const std::string why = cannotChangeUser(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    killSavesAtRandomMoments(sharedTable(records(9, 'A')), true);
 }
 
 TEST_F(SaveKillTest, TwoInstancesSavingTheSharedTableTakeTurns) {
