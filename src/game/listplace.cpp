@@ -83,8 +83,7 @@ bool resolve(const std::filesystem::path& file, Place& place) {
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st {};
         if (retry([&] {
-                return ::fstatat(place.folder.get(), place.name.c_str(), &st,
-                                 AT_SYMLINK_NOFOLLOW);
+                return ::fstatat(place.folder.get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
             }) != 0 ||
             !S_ISLNK(st.st_mode)) {
             return true; // a missing or unnamable file is the open's to report

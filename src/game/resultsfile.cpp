@@ -83,7 +83,7 @@ Fd openLocked(const Place& place, struct stat& st) {
         if (retry([&] { return ::flock(fd.get(), LOCK_EX); }) != 0) {
             fail(errno, FileStep::Save);
         }
-        if (here() && sysfile::sameFile(st, mine)) {
+        if (here() && st.st_dev == mine.st_dev && st.st_ino == mine.st_ino) {
             return fd;
         }
     }

@@ -17,6 +17,7 @@ inline constexpr int kCannotKeep = -1;
 // Replaces the file at place, described by old, with bytes; 0, kCannotKeep or an errno. The
 // caller holds the file's lock, which every save takes first: no other save uses the staging name
 // meanwhile, so whatever is found under it is a leftover and goes.
-int saveByRename(const Place& place, const struct stat& old, const std::vector<unsigned char>& bytes);
+int saveByRename(const Place& place, const struct stat& old,
+                 const std::vector<unsigned char>& bytes);
 
 } // namespace game

@@ -69,8 +69,4 @@ bool withinSizeLimit(std::size_t size) {
     return true;
 }
 
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 } // namespace game::sysfile

@@ -49,7 +49,4 @@ bool writeFully(int fd, const unsigned char* data, std::size_t size);
 // beyond it would be cut short and raise SIGXFSZ, and fallocate does not always look at it.
 bool withinSizeLimit(std::size_t size);
 
-// Whether both descriptions name one file.
-bool sameFile(const struct stat& a, const struct stat& b);
-
 } // namespace game::sysfile
