@@ -287,44 +287,61 @@ TEST_F(ResultsFileTest, OddPathsFailWithTheirMessageAndLeaveNothingBehind) {
 }
 
 TEST_F(ResultsFileTest, PermissionFailuresAsAnUnprivilegedUser) {
+    enum Step { Save, Load, LoadThenSave };
     struct Case {
         const char* label;
-        bool save;
-        mode_t fileMode;
+        Step step;
+        mode_t fileMode; // 0: no file
         mode_t dirMode;
         std::string outcome;
+        Bytes after;
     };
     const std::vector<Case> cases = {
-        {"save over a read-only file", true, 0444, 0755, "File access denied"},
+        {"save over a read-only file", Save, 0444, 0755, "File access denied", records(3)},
         // The table keeps no entry of its own: none of the file was read.
-        {"load of a read-only file", false, 0444, 0755, "File access denied, 0 entries"},
+        {"load of a read-only file", Load, 0444, 0755, "File access denied, 0 entries", records(3)},
+        // As a deleted shared table: no one may make the file again.
+        {"save where no file is, in a folder the player cannot write", Save, 0, 0555,
+         "File access denied", ""},
+        // The table is saved as it was loaded, even when that failed.
+        {"a write-only file, loaded and saved", LoadThenSave, 0200, 0755,
+         "File access denied, 0 entries, saved", ""},
     };
     int row = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const fs::path dir = dir_ / std::to_string(row++);
         const fs::path file = dir / "list.dat";
-        const Bytes old = records(3);
         fs::create_directory(dir);
-        writeFile(file, old);
-        ASSERT_EQ(::chmod(file.c_str(), c.fileMode), 0);
-        handOver({dir_, dir, file});
+        std::vector<fs::path> owned = {dir_, dir};
+        if (c.fileMode != 0) {
+            writeFile(file, records(3));
+            ASSERT_EQ(::chmod(file.c_str(), c.fileMode), 0);
+            owned.push_back(file);
+        }
+        handOver(owned);
         ASSERT_EQ(::chmod(dir.c_str(), c.dirMode), 0);
 
         const std::string outcome = asUnprivileged([&] {
             BestTable table = tableOf(entries(5));
-            if (c.save) {
+            if (c.step == Save) {
                 return errorOf([&] { saveBestTable(tableOf(entries(9)), file); });
             }
             const std::string error = errorOf([&] { loadBestTable(table, file); });
-            return error + ", " + std::to_string(table.BestCount) + " entries";
+            const std::string saved =
+                c.step == LoadThenSave && errorOf([&] { saveBestTable(table, file); }).empty()
+                    ? ", saved"
+                    : "";
+            return error + ", " + std::to_string(table.BestCount) + " entries" + saved;
         });
         ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
 
         EXPECT_EQ(outcome, c.outcome);
-        EXPECT_EQ(readFile(file), old);
-        EXPECT_EQ(names(dir), "list.dat") << "no temporary file left";
-        EXPECT_EQ(fs::status(file).permissions(), static_cast<fs::perms>(c.fileMode));
+        EXPECT_EQ(names(dir), c.fileMode != 0 ? "list.dat" : "") << "no temporary file left";
+        if (c.fileMode != 0) {
+            EXPECT_EQ(readFile(file), c.after);
+            EXPECT_EQ(fs::status(file).permissions(), static_cast<fs::perms>(c.fileMode));
+        }
     }
 }
 
