@@ -27,23 +27,18 @@ bool reserve(int fd, off_t length) {
 } // namespace
 
 int writeInPlace(int fd, const std::vector<unsigned char>& bytes) {
-    // Every state a kill can leave must load as the old or the new table. One write of at most
-    // 216 bytes from offset 0 lies in one page, which a kill cannot split, and it grows the file
-    // with it (KEEP_SIZE above: no zero records before it). So a table at least as long as the
-    // old one, or a full one (the loader reads nine entries and no further, so the old tail
-    // until the cut is never read), is written before the cut. A shorter table that is not full
-    // needs both steps, and no order of the two makes the state between them load as either
-    // table: the cut comes first, so that state is the old table's best entries, never a mix.
+    // The new bytes go over the old ones first and the file is cut after, so a kill at any moment
+    // leaves the old table or the new one whole. One write of at most 216 bytes from offset 0
+    // lies in one page, which a kill cannot split, and grows the file with it (KEEP_SIZE above:
+    // no zero records before it). Until the cut, a shorter table that is not full is followed by
+    // the old one's later entries: every result either table held is still there.
     struct stat st {};
     if (retry([&] { return ::fstat(fd, &st); }) != 0) {
         return errno;
     }
     const auto length = static_cast<off_t>(bytes.size());
-    const bool full = length >= kMaxEntries * kRecordSize;
-    const bool cutFirst = length < st.st_size && !full;
-    if (!reserve(fd, length) || (cutFirst && retry([&] { return ::ftruncate(fd, length); }) != 0) ||
-        !sysfile::writeFully(fd, bytes.data(), bytes.size()) ||
-        (!cutFirst && length < st.st_size && retry([&] { return ::ftruncate(fd, length); }) != 0) ||
+    if (!reserve(fd, length) || !sysfile::writeFully(fd, bytes.data(), bytes.size()) ||
+        (length < st.st_size && retry([&] { return ::ftruncate(fd, length); }) != 0) ||
         retry([&] { return ::fsync(fd); }) != 0) {
         return errno;
     }

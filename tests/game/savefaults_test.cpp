@@ -161,8 +161,8 @@ const char* callName(long syscall) {
 
 TEST_F(SaveFaultsTest, EachCallOfTheInPlaceWriteFailsWithItsMessageAndAWholeTable) {
     // What the loader reads afterwards: the old table, the new one, or (only where a shorter
-    // table is cut before it is written) the old table's first entries.
-    enum State { Old, New, OldCut };
+    // table is written and not yet cut) the new table whole, then the old one's later entries.
+    enum State { Old, New, NewThenOld };
     struct Case {
         const char* label;
         Bytes old;
@@ -181,7 +181,7 @@ TEST_F(SaveFaultsTest, EachCallOfTheInPlaceWriteFailsWithItsMessageAndAWholeTabl
         {"a shorter table",
          records(9, 'a'),
          3,
-         {{SYS_fallocate, Old}, {SYS_ftruncate, Old}, {SYS_write, OldCut}, {SYS_fsync, New}}},
+         {{SYS_fallocate, Old}, {SYS_write, Old}, {SYS_ftruncate, NewThenOld}, {SYS_fsync, New}}},
     };
     for (const Case& c : cases) {
         for (const auto& [call, state] : c.calls) {
@@ -198,10 +198,16 @@ TEST_F(SaveFaultsTest, EachCallOfTheInPlaceWriteFailsWithItsMessageAndAWholeTabl
                 EXPECT_TRUE(outcome.failed) << "the call was never made";
                 EXPECT_EQ(outcome.text, fileErrorMessage(errnum, FileStep::Save));
                 EXPECT_EQ(loaded(file), loaded(dir / "link")) << "still one file";
-                const std::string name = state == New ? "ABCDEFGHI" : "abcdefghi";
-                const int shown =
-                    state == Old ? std::min<int>(c.old.size() / kRecordSize, 9) : c.count;
-                EXPECT_EQ(loaded(file), name.substr(0, static_cast<std::size_t>(shown)));
+                const std::string oldTable =
+                    std::string("abcdefghi")
+                        .substr(0, std::min<std::size_t>(c.old.size() / kRecordSize, 9));
+                const std::string newTable =
+                    std::string("ABCDEFGHI").substr(0, static_cast<std::size_t>(c.count));
+                const std::string expected = state == Old ? oldTable
+                                             : state == New
+                                                 ? newTable
+                                                 : newTable + oldTable.substr(newTable.size());
+                EXPECT_EQ(loaded(file), expected);
             }
         }
     }

@@ -43,14 +43,14 @@ std::string cannotChangeUser() {
 }
 
 // The child saves these in turn until its own timer kills it. The loader must then read one of
-// them whole; where a full table gives way to a shorter one in place, the state between the cut
-// and the write is the full table's first five entries, never a mix.
+// them whole; where a full table gives way to a shorter one in place, the state between the write
+// and the cut is the shorter table whole, then the full one's later entries.
 void killSavesAtRandomMoments(const fs::path& file, bool shared) {
     const BestTable tables[3] = {tableOf(entries(9, 'A')), tableOf(entries(9, 'a')),
                                  tableOf(entries(5, 'K'))};
     std::set<std::string> allowed = {"ABCDEFGHI", "abcdefghi", "KLMNO"};
     if (shared) {
-        allowed.insert("abcde");
+        allowed.insert("KLMNOfghi");
     }
     writeFile(file, records(9, 'A'));
     constexpr int kRounds = 300;
