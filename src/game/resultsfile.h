@@ -26,7 +26,7 @@ std::string fileErrorMessage(int errnum, FileStep step);
 inline constexpr const char* kReadBeyondEndMessage = "Read beyond end of file";
 inline constexpr const char* kDiskFullMessage = "Disk full";
 
-// Fills the table from the file. No file: the table stays empty. On failure the table holds the
+// Fills the table from the file. No file: the table is left as it was. On failure it holds the
 // whole records read before it, and FileError is thrown.
 void loadBestTable(BestTable& table, const std::filesystem::path& file);
 
