@@ -364,10 +364,10 @@ TEST_P(FailedLoad, ReportsItAtStartAndStaysPlayableWithWhatWasRead) {
 
     QString name, clicks, time, next;
     ModalScript results({[&](QWidget* m) {
-        name = best_->list().cell(0, 1);
-        clicks = best_->list().cell(1, 1);
-        time = best_->list().cell(2, 1);
-        next = best_->list().cell(0, 2);
+        name = WindowProbe::ui(*best_).list->cell(0, 1);
+        clicks = WindowProbe::ui(*best_).list->cell(1, 1);
+        time = WindowProbe::ui(*best_).list->cell(2, 1);
+        next = WindowProbe::ui(*best_).list->cell(0, 2);
         QTest::keyClick(keyTarget(m), Qt::Key_Return);
     }});
     QTest::mouseClick(ui().SpeedButton3, Qt::LeftButton);

@@ -24,13 +24,13 @@ struct Row {
 };
 
 Row rowOf(TF_Best& best, int row) {
-    const tk::StringGrid& list = best.list();
+    const tk::StringGrid& list = *WindowProbe::ui(best).list;
     return {list.cell(0, row), list.cell(1, row), list.cell(2, row)};
 }
 
 std::vector<Row> rowsOf(TF_Best& best) {
     std::vector<Row> rows;
-    for (int row = 1; row < best.list().rowCount(); ++row)
+    for (int row = 1; row < WindowProbe::ui(best).list->rowCount(); ++row)
         rows.push_back(rowOf(best, row));
     return rows;
 }
@@ -243,7 +243,7 @@ TEST_F(CyrillicList, TheResultsButtonShowsStoredNamesDecoded) {
     std::vector<Row> rows;
     bool gridFocused = false;
     ModalScript script({[&](QWidget* m) {
-        gridFocused = m->focusWidget() == &best_->list();
+        gridFocused = m->focusWidget() == WindowProbe::ui(*best_).list;
         readResults(best_, rows)(m);
     }});
     QTest::mouseClick(ui().SpeedButton3, Qt::LeftButton);
@@ -259,7 +259,7 @@ TEST_F(Results, TheGridIsMeasuredInTheDefaultFontAndHeadedNameClicksTime) {
     const QString w15(15, QLatin1Char('w'));
     const QString w5(5, QLatin1Char('w'));
     const QFont face = tk::pixelFont(QStringLiteral("MS Sans Serif"), tk::pointsToPixels(8));
-    tk::StringGrid& list = best_->list();
+    tk::StringGrid& list = *WindowProbe::ui(*best_).list;
     // The grid's own larger font would give other widths.
     ASSERT_NE(tk::surfaceTextWidth(list.font(), w15), tk::surfaceTextWidth(face, w15));
 
