@@ -31,7 +31,7 @@ inline constexpr const char* kDiskFullMessage = "Disk full";
 // the system cannot tell (load and save then fail with "Invalid filename").
 std::filesystem::path listFileBesideExecutable();
 
-// Fills the table from the file. No file: the table stays empty. On failure the table holds the
+// Fills the table from the file. No file: the table is untouched. On failure the table holds the
 // whole records read before it, and FileError is thrown.
 void loadBestTable(BestTable& table, const std::filesystem::path& file);
 

@@ -35,12 +35,16 @@ public:
             QFontDatabase::families();
         });
     }
-    // Qt would read the configuration a second time beside the thread.
-    void appMade() {
-        if (!thread_.joinable())
+    // Qt would read the configuration a second time beside the thread. `meanwhile` runs while the
+    // thread waits and reads nothing.
+    template <class F> void appMade(F meanwhile) {
+        if (!thread_.joinable()) {
+            meanwhile();
             return;
+        }
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return configured_; });
+        meanwhile();
         appExists_ = true;
         changed_.notify_all();
     }
@@ -63,14 +67,16 @@ FontsFound& fontsFound() {
     return found;
 }
 
+constexpr char kNoShm[] = "QT_XCB_NO_MITSHM";
+bool ownNoShm = false; // set by us, not by the player
+
 } // namespace
 
 void Application::prepare() {
+    ownNoShm = !qEnvironmentVariableIsSet(kNoShm);
+    if (ownNoShm)
+        qputenv(kNoShm, "1");
     fontsFound().start();
-    // Through shared memory every repaint ends in a round trip to the X server before the next
-    // one may start; for windows this small sending the pixels costs less, and a game's seconds
-    // then wake the process once a second instead of three times.
-    qputenv("QT_XCB_NO_MITSHM", "1");
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
 }
@@ -83,7 +89,10 @@ Application::Application(int& argc, char** argv, const QString& title)
     // The layouts' own face as everyone's default, as on the system they were drawn for: a control
     // measured before its layout sets its font then needs no face of its own.
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), pointsToPixels(8)));
-    fontsFound().appMade();
+    fontsFound().appMade([] {
+        if (ownNoShm)
+            qunsetenv(kNoShm);
+    });
 }
 
 // The main window owns the others.
