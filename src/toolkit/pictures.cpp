@@ -37,8 +37,7 @@ bool hasStoredPicture(const QString& name) {
 QImage storedPicture(const QString& name) {
     const StoredPicture* p = find(name);
     if (!p)
-        throw std::invalid_argument("no picture \"" + name.toStdString() +
-                                    "\" in res/pictures");
+        throw std::invalid_argument("no picture \"" + name.toStdString() + "\" in res/pictures");
     if (p->format == QImage::Format_Invalid)
         return decoded(*p);
     const int bytesPerPixel = p->format == QImage::Format_RGB888 ? 3 : 4;

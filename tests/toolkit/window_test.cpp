@@ -41,7 +41,7 @@ TEST(Window, ShowModalReturnsOnceClosedAndTheWindowLivesOn) {
     EXPECT_FALSE(driver.timedOut());
     EXPECT_TRUE(modalWhileShown);
     EXPECT_FALSE(window->isShownModally());
-    QTest::qWait(50);
+    processPending();
     ASSERT_FALSE(alive.isNull()) << "closing destroyed the window";
     EXPECT_FALSE(window->isVisible());
     delete window;
@@ -74,7 +74,7 @@ TEST(Window, EscapeClosesNothing) {
     bool stillShown = false;
     ModalScript driver({[&](QWidget* modal) {
         QTest::keyClick(modal, Qt::Key_Escape);
-        QTest::qWait(50);
+        processPending();
         stillShown = modal->isVisible() && window.isShownModally();
         modal->close();
     }});
