@@ -1,7 +1,6 @@
 #include "toolkit/application.h"
 
 #include <QFont>
-#include <QFontDatabase>
 #include <QIcon>
 #include <QMessageBox>
 
