@@ -44,13 +44,19 @@ build: deps configure
 build-test: deps-test configure-test
 	@cmake --build $(BUILD) -j $(JOBS)
 
-install: build
+# Asked for by itself, often with sudo, install only copies what `make` built: building as root
+# would leave root's files in the player's tree. `make run` still builds before it installs.
+install: $(if $(filter install,$(MAKECMDGOALS)),built,build)
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 	@if [ -n "$(SHARED)" ]; then \
 		cmake --install $(BUILD) --prefix $(PREFIX) --component shared-table; fi
 
-uninstall: build
+uninstall: built
 	@cmake -DBUILD=$(BUILD) -DPREFIX=$(PREFIX) -P tools/uninstall.cmake
+
+.PHONY: built
+built:
+	@[ -f $(BUILD)/zembrolt ] || { echo "Nothing is built in $(BUILD): run make first." >&2; exit 1; }
 
 run: install
 	$(DESTDIR)$(PREFIX)/bin/zembrolt

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every benchmark, on a private Xvfb: the game core's; a Close's save while another instance
-# saves the same table; start-up against the floor (and with a 1 GiB
-# list.dat); where Tamlo's start-up goes; a move on screen and the wake-ups at rest; ten thousand
+# saves the same table; start-up against the floor (and with a 1 GiB list.dat, and without each
+# start-up measure); where Tamlo's start-up goes; a move on screen and the wake-ups at rest; ten thousand
 # games in one run. Prints one table and checks the start-up targets.
 # Usage: bench/run.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
@@ -39,16 +39,23 @@ export DISPLAY QT_QPA_PLATFORM=xcb
 
 # Each program in a folder of its own, as a player has it: a list.dat of one 24-byte record
 # ("Ann", 57 clicks, 3 seconds), or a 1 GiB sparse one.
-mkdir -p "$work/floor" "$work/tamlo" "$work/big" "$work/marks" "$work/floor-marks"
+# The A/B builds: the program with its pictures decoded from PNG files instead of built in as
+# pixels ("png"), and without the thread that finds the faces beside the start ("nothread").
+mkdir -p "$work/floor" "$work/tamlo" "$work/big" "$work/png" "$work/nothread" "$work/marks" \
+    "$work/floor-marks"
 cp "$build/bench/startup/floor" "$work/floor/"
 cp "$build/zembrolt" "$work/tamlo/"
 cp "$build/zembrolt" "$work/big/"
+cp "$build/bench/startup/zembrolt_png" "$work/png/zembrolt"
+cp "$build/bench/startup/zembrolt_nothread" "$work/nothread/zembrolt"
 truncate -s 1G "$work/big/list.dat"
 printf '\003Ann\0\0\0\0\0\0\0\0\0\0\0\0\071\0\0\0\003\0\0\0' >"$work/tamlo/list.dat"
 [ "$(stat -c %s "$work/tamlo/list.dat")" = 24 ] || {
     echo "the one-record list.dat is not 24 bytes" >&2
     exit 1
 }
+cp "$work/tamlo/list.dat" "$work/png/"
+cp "$work/tamlo/list.dat" "$work/nothread/"
 cp "$build/bench/startup/zembrolt_marks" "$work/marks/"
 cp "$build/bench/startup/floor_marks" "$work/floor-marks/"
 firstframe=$build/bench/startup/firstframe
@@ -57,16 +64,18 @@ probe=$build/bench/startup/libstartup_probe.so
 field() { sed -n "s/.*$1=\([-0-9.]*\).*/\1/p" "$2"; }
 median() { sort -g | awk '{v[NR] = $1} END {if (NR) print v[int((NR + 1) / 2)]; else print "-"}'; }
 
-# Start-up: the three alternate, one warm-up each first (it fills the font caches).
-for who in floor tamlo big; do
+# Start-up: all alternate, one warm-up each first (it fills the font caches).
+tamlos=(tamlo big png nothread)
+for who in floor "${tamlos[@]}"; do
     exe=zembrolt
     [ "$who" = floor ] && exe=floor
     (cd "$work/$who" && "$firstframe" -- "./$exe" >/dev/null 2>&1) || true
 done
 for ((i = 0; i < runs; i++)); do
     (cd "$work/floor" && "$firstframe" -- ./floor 2>/dev/null >>../floor.txt)
-    # The two Tamlo runs take turns at going first, so that neither gains from its place.
-    for who in $([ $((i % 2)) = 0 ] && echo tamlo big || echo big tamlo); do
+    # The Tamlo runs take turns at going first, so that none gains from its place.
+    for ((k = 0; k < ${#tamlos[@]}; k++)); do
+        who=${tamlos[$(((i + k) % ${#tamlos[@]}))]}
         (cd "$work/$who" && "$firstframe" -- ./zembrolt 2>/dev/null >>"../$who.txt")
     done
     (cd "$work/marks" && LD_PRELOAD=$probe "$firstframe" -- ./zembrolt_marks \
@@ -93,6 +102,18 @@ rss_ratio=$(ratio rss_kb tamlo)
 row "Tamlo / floor (median of pair ratios)" "$time_ratio" "$rss_ratio"
 row "Tamlo with 1 GiB list.dat / floor" "$(ratio frame_ms big)" "$(ratio rss_kb big)"
 row "Tamlo with 1 GiB / with 24 bytes" "$(ratio frame_ms big tamlo)" "$(ratio rss_kb big tamlo)"
+
+echo
+echo "Start-up measures, A/B: Tamlo without each against Tamlo, in the same turns (medians)"
+row "" "frame ms" "peak RSS kB"
+row "pictures decoded from PNG files" "$(field frame_ms "$work/png.txt" | median)" \
+    "$(field rss_kb "$work/png.txt" | median)"
+row "  / floor" "$(ratio frame_ms png)" "$(ratio rss_kb png)"
+row "  / Tamlo (pictures as pixels)" "$(ratio frame_ms png tamlo)" "$(ratio rss_kb png tamlo)"
+row "faces found without the thread" "$(field frame_ms "$work/nothread.txt" | median)" \
+    "$(field rss_kb "$work/nothread.txt" | median)"
+row "  / floor" "$(ratio frame_ms nothread)" "$(ratio rss_kb nothread)"
+row "  / Tamlo (with the thread)" "$(ratio frame_ms nothread tamlo)" "$(ratio rss_kb nothread tamlo)"
 
 echo
 echo "Where the start-up goes (builds with timing marks, probe preloaded; medians, ms)"
@@ -143,6 +164,6 @@ QT_QPA_PLATFORM=offscreen "$build/bench/growth/growth" 10000 0 2>/dev/null | tr 
 
 echo
 ok=1
-awk -v r="$time_ratio" 'BEGIN { exit !(r <= 1.15) }' || ok=0
-awk -v r="$rss_ratio" 'BEGIN { exit !(r <= 1.15) }' || ok=0
-echo "targets (time and memory each at most 1.15 x the floor): $([ $ok = 1 ] && echo met || echo NOT met)"
+awk -v r="$time_ratio" 'BEGIN { exit !(r <= 1.05) }' || ok=0
+awk -v r="$rss_ratio" 'BEGIN { exit !(r <= 1.10) }' || ok=0
+echo "targets (first frame at most 1.05 x the floor, peak memory at most 1.10 x): $([ $ok = 1 ] && echo met || echo NOT met)"

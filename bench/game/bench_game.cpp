@@ -53,10 +53,13 @@ BENCHMARK(BM_Click);
 // Includes copying the full table, since every recorded result changes it.
 void BM_RecordResultIntoFullTable(benchmark::State& state) {
     const game::BestTable full = fullTable();
-    const auto askName = [] { return std::string("Newcomer"); };
     for (auto _ : state) {
         game::BestTable table = full;
-        benchmark::DoNotOptimize(game::recordResult(table, 130, 1, askName));
+        const int slot = game::rankResult(table, 130, 1);
+        if (slot >= 0) {
+            game::insertResult(table, slot, {"Newcomer", 130, 1});
+        }
+        benchmark::DoNotOptimize(table);
     }
 }
 BENCHMARK(BM_RecordResultIntoFullTable);

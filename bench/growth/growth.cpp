@@ -19,19 +19,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "abot/abot.h"
-#include "best/best.h"
-#include "inter/inter.h"
-#include "simpl/simpl.h"
+#include "title.h"
 #include "toolkit/application.h"
-#include "toolkit/timer.h"
-
-// The main window lets this reach its game and table, as its tests do.
-struct WindowProbe {
-    static game::Game& game(Tmain& w) { return w.game_; }
-    static game::BestTable& table(Tmain& w) { return w.best_; }
-    static void paintCell(Tmain& w, game::position p) { w.paintCell(p); }
-};
+#include "windowprobe.h"
+#include "windows.h"
 
 namespace {
 
@@ -148,15 +139,12 @@ int main(int argc, char** argv) {
     const int games = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int idleSeconds = argc > 2 ? std::atoi(argv[2]) : 0;
     tk::Application::prepare();
-    tk::Application app(argc, argv, QStringLiteral("Tamlo 2.4"));
+    tk::Application app(argc, argv, QString::fromUtf8(kTitle));
     QTemporaryDir dir;
-    auto* main = app.createWindow<Tmain>(
-        std::filesystem::path(dir.path().toStdString()) / "list.dat", [] { return 1u; },
-        std::make_unique<tk::Timer>());
-    auto* best = app.createWindow<TF_Best>(*main);
-    auto* about = app.createWindow<TAbout>(*main, *best);
-    auto* nameEntry = app.createWindow<TForm3>(*main, *best);
-    main->attach(*best, *about, *nameEntry);
+    Tmain* main =
+        &buildWindows(app, std::filesystem::path(dir.path().toStdString()) / "list.dat", [] {
+             return 1u;
+         }).main;
     main->showFirst();
     if (!QTest::qWaitForWindowExposed(main))
         return 1;

@@ -1,30 +1,33 @@
 #include "abot/abot.h"
 
+#include "ui_abot.h"
+
 #include "abot_settings.h"
-#include "best/best.h"
-#include "simpl/simpl.h"
-#include "toolkit/frame.h"
 #include "toolkit/shell.h"
 
 namespace {
 constexpr int kStripWidth = 267; // Close_B starts at 268
 }
 
-TAbout::TAbout(Tmain& owner, const TF_Best& best) : tk::Window(&owner), main_(owner), best_(best) {
-    ui.setupUi(this);
-    tk::alignFrame(tk::frameOf(ui), ui.Panel1);
-    ui.Close_B->onClick = [this] { Close_BClick(); };
-    ui.ProgramIcon->onClick = [this] { Label4Click(); };
-    ui.Label4->onClick = [this] { Label4Click(); };
-    ui.Copyright->setCaption(QStringLiteral("Автор: ") + QString::fromUtf8(kAuthor));
-    ui.Label4->setCaption(QStringLiteral("E-Mail: ") + QString::fromUtf8(kEmail));
+TAbout::TAbout(tk::Window& owner, const tk::Frame& frame, const tk::FlatButton& closeGlyphOf)
+    : tk::Window(&owner), ui(std::make_unique<Ui::TAbout>()), mainFrame_(frame),
+      closeGlyphOf_(closeGlyphOf) {
+    ui->setupUi(this);
+    tk::alignFrame(tk::frameOf(*ui), ui->Panel1);
+    ui->Close_B->onClick = [this] { Close_BClick(); };
+    ui->ProgramIcon->onClick = [this] { Label4Click(); };
+    ui->Label4->onClick = [this] { Label4Click(); };
+    ui->Copyright->setCaption(QStringLiteral("Автор: ") + QString::fromUtf8(kAuthor));
+    ui->Label4->setCaption(QStringLiteral("E-Mail: ") + QString::fromUtf8(kEmail));
     // The logo does what the e-mail line does, so a screen reader names it alike.
-    ui.ProgramIcon->setAccessibleName(ui.Label4->text());
+    ui->ProgramIcon->setAccessibleName(ui->Label4->text());
 }
 
+TAbout::~TAbout() = default;
+
 void TAbout::FormCreate() {
-    tk::copyCloseGlyph(best_.closeButton(), *ui.Close_B);
-    tk::copyFramePictures(main_.frame(), tk::frameOf(ui));
+    tk::copyCloseGlyph(closeGlyphOf_, *ui->Close_B);
+    tk::copyFramePictures(mainFrame_, tk::frameOf(*ui));
 }
 
 void TAbout::Close_BClick() {

@@ -1,16 +1,21 @@
 #pragma once
 // The About window: name, version, author and a contact address that starts a mail message.
 
+#include "toolkit/frame.h"
 #include "toolkit/window.h"
-#include "ui_abot.h"
 
-class Tmain;
-class TF_Best;
+#include <memory>
+
+namespace Ui {
+class TAbout;
+}
 
 class TAbout : public tk::Window {
     Q_OBJECT
 public:
-    TAbout(Tmain& owner, const TF_Best& best);
+    // Copies `closeGlyphOf`'s glyph, then `frame`, when it is created.
+    TAbout(tk::Window& owner, const tk::Frame& frame, const tk::FlatButton& closeGlyphOf);
+    ~TAbout() override;
 
     void FormCreate() override;
     void Close_BClick();
@@ -23,7 +28,7 @@ protected:
 private:
     friend struct WindowProbe;
 
-    Ui::TAbout ui;
-    Tmain& main_;
-    const TF_Best& best_;
+    std::unique_ptr<Ui::TAbout> ui;
+    const tk::Frame mainFrame_;
+    const tk::FlatButton& closeGlyphOf_;
 };

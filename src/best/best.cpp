@@ -1,33 +1,60 @@
 #include "best/best.h"
 
-#include "simpl/simpl.h"
-#include "toolkit/frame.h"
+#include "ui_best.h"
+
+#include "toolkit/text.h"
 
 namespace {
 constexpr int kStripWidth = 227; // Close_B starts at 228
 constexpr int kMargin = 5;
 } // namespace
 
-TF_Best::TF_Best(Tmain& owner) : tk::Window(&owner), main_(owner) {
-    ui.setupUi(this);
-    tk::alignFrame(tk::frameOf(ui), ui.list);
+TF_Best::TF_Best(tk::Window& owner, const tk::Frame& frame)
+    : tk::Window(&owner), ui(std::make_unique<Ui::TF_Best>()), mainFrame_(frame) {
+    ui->setupUi(this);
+    tk::alignFrame(tk::frameOf(*ui), ui->list);
     setCentreOnDesktop(true);
-    ui.Close_B->onClick = [this] { Close_BClick(); };
-    ui.list->onKeyPress = [this](int& key) { FormKeyPress(key); };
+    setActiveControl(ui->list);
+    ui->Close_B->onClick = [this] { Close_BClick(); };
+    ui->list->onKeyPress = [this](int& key) { FormKeyPress(key); };
+}
+
+TF_Best::~TF_Best() = default;
+
+const tk::FlatButton& TF_Best::closeButton() const {
+    return *ui->Close_B;
 }
 
 void TF_Best::FormCreate() {
-    tk::copyFramePictures(main_.frame(), tk::frameOf(ui));
-    tk::StringGrid& grid = *ui.list;
+    tk::copyFramePictures(mainFrame_, tk::frameOf(*ui));
+    tk::StringGrid& grid = *ui->list;
     grid.setCell(0, 0, QStringLiteral("Name"));
     grid.setCell(1, 0, QStringLiteral("Clicks"));
     grid.setCell(2, 0, QStringLiteral("Time"));
 }
 
+void TF_Best::showTable(const game::BestTable& table) {
+    tk::StringGrid& grid = *ui->list;
+    for (int i = 1; i <= table.BestCount; ++i) {
+        const game::TBestRec& e = table.BestList[static_cast<std::size_t>(i - 1)];
+        grid.setCell(0, i, tk::fromAnsi(e.name));
+        grid.setCell(1, i, QString::number(e.clicks));
+        grid.setCell(2, i, QString::number(e.time));
+    }
+    showModal();
+}
+
 // Measured when the window is first shown, before the grid first paints, so in the surface's
 // default font, not the grid's; and no face is loaded for a window that is not yet seen.
+void TF_Best::FormShow() {
+    if (sized_)
+        return;
+    sized_ = true;
+    sizeColumns();
+}
+
 void TF_Best::sizeColumns() {
-    tk::StringGrid& grid = *ui.list;
+    tk::StringGrid& grid = *ui->list;
     const QString w15 = QStringLiteral("wwwwwwwwwwwwwww");
     const QString w5 = QStringLiteral("wwwww");
     grid.setColWidth(0, grid.canvasTextWidth(w15) + kMargin);
@@ -47,13 +74,4 @@ void TF_Best::FormKeyPress(int& key) {
 
 bool TF_Best::HitTestCaptionStrip(QPoint screen) const {
     return tk::inCaptionStrip(pos(), screen, kStripWidth);
-}
-
-void TF_Best::showEvent(QShowEvent* event) {
-    if (!sized_) {
-        sized_ = true;
-        sizeColumns();
-    }
-    tk::Window::showEvent(event);
-    ui.list->setFocus(Qt::ActiveWindowFocusReason);
 }

@@ -1,33 +1,42 @@
 #pragma once
 // The results window: the table of best results in a three-column grid.
 
-#include "toolkit/window.h"
-#include "ui_best.h"
+#include <memory>
 
-class Tmain;
+#include "game/results.h"
+#include "toolkit/frame.h"
+#include "toolkit/window.h"
+
+namespace Ui {
+class TF_Best;
+}
 
 class TF_Best : public tk::Window {
     Q_OBJECT
 public:
-    explicit TF_Best(Tmain& owner);
+    // Copies `frame`, the main window's, when it is created.
+    TF_Best(tk::Window& owner, const tk::Frame& frame);
+    ~TF_Best() override;
 
     void FormCreate() override;
     void Close_BClick();
 
-    tk::StringGrid& list() { return *ui.list; }
+    // Fills rows 1 to the table's length from it, then shows the window modally.
+    void showTable(const game::BestTable& table);
+
     // The close button whose glyph the other secondary windows copy.
-    const tk::FlatButton& closeButton() const { return *ui.Close_B; }
+    const tk::FlatButton& closeButton() const;
 
 protected:
+    void FormShow() override;
     void FormKeyPress(int& key) override;
     bool HitTestCaptionStrip(QPoint screen) const override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     friend struct WindowProbe;
     void sizeColumns();
 
-    Ui::TF_Best ui;
-    Tmain& main_;
+    std::unique_ptr<Ui::TF_Best> ui;
+    const tk::Frame mainFrame_;
     bool sized_ = false;
 };

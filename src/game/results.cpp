@@ -12,31 +12,30 @@ std::string cutName(std::string name) {
     return name;
 }
 
-int recordResult(BestTable& table, std::int32_t clicks, std::int32_t seconds,
-                 const std::function<std::string()>& askName) {
+int rankResult(const BestTable& table, std::int32_t clicks, std::int32_t seconds) {
     const int n = table.BestCount;
     const auto worse = [&](const TBestRec& rec) {
         return rec.clicks > clicks || (rec.clicks == clicks && rec.time > seconds);
     };
     if (n >= 1 && worse(table.BestList[n - 1])) {
-        TBestRec entry{cutName(askName()), clicks, seconds};
         int k = n < kMaxEntries ? n + 1 : n;
         while (k > 1 && worse(table.BestList[k - 2])) {
-            table.BestList[k - 1] = table.BestList[k - 2];
             --k;
-        }
-        table.BestList[k - 1] = std::move(entry);
-        if (table.BestCount != kMaxEntries) {
-            ++table.BestCount;
         }
         return k - 1;
     }
-    if (n < kMaxEntries) {
-        table.BestList[n] = TBestRec{cutName(askName()), clicks, seconds};
-        table.BestCount = n + 1;
-        return n;
+    return n < kMaxEntries ? n : -1;
+}
+
+void insertResult(BestTable& table, int slot, TBestRec entry) {
+    for (int k = std::min(table.BestCount, kMaxEntries - 1); k > slot; --k) {
+        table.BestList[k] = table.BestList[k - 1];
     }
-    return -1;
+    entry.name = cutName(std::move(entry.name));
+    table.BestList[slot] = std::move(entry);
+    if (table.BestCount != kMaxEntries) {
+        ++table.BestCount;
+    }
 }
 
 } // namespace game

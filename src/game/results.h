@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace game {
@@ -26,10 +25,11 @@ struct BestTable {
 // Cuts a name to the 15 bytes a record holds.
 std::string cutName(std::string name);
 
-// Ranks a won game's result into the table. askName is called only when the result enters the
-// table; it returns the name to use (cut to 15 characters here). Returns the slot the result took,
-// or -1 when it was not recorded.
-int recordResult(BestTable& table, std::int32_t clicks, std::int32_t seconds,
-                 const std::function<std::string()>& askName);
+// The slot a won game's result takes in the table, or -1 when it does not enter it. Only a result
+// that enters is asked a name; insertResult then puts it there.
+int rankResult(const BestTable& table, std::int32_t clicks, std::int32_t seconds);
+// Puts the entry, its name cut to 15 bytes, at the slot rankResult gave, moving the entries after
+// it down by one; in a full table the ninth falls out.
+void insertResult(BestTable& table, int slot, TBestRec entry);
 
 } // namespace game

@@ -1,24 +1,27 @@
 #include "inter/inter.h"
 
+#include "ui_inter.h"
+
 #include <utility>
 
-#include "best/best.h"
-#include "simpl/simpl.h"
-#include "toolkit/frame.h"
-
-TForm3::TForm3(Tmain& owner, const TF_Best& best) : tk::Window(&owner), main_(owner), best_(best) {
-    ui.setupUi(this);
-    tk::alignFrame(tk::frameOf(ui));
-    ui.Edit1->raise(); // over the frame strips it overlaps
-    ui.Edit1->onKeyPress = [this](int& key) { Edit1KeyPress(key); };
-    ui.Close_B->onClick = [this] { Close_BClick(); };
+TForm3::TForm3(tk::Window& owner, const tk::Frame& frame, const tk::FlatButton& closeGlyphOf)
+    : tk::Window(&owner), ui(std::make_unique<Ui::TForm3>()), mainFrame_(frame),
+      closeGlyphOf_(closeGlyphOf) {
+    ui->setupUi(this);
+    tk::alignFrame(tk::frameOf(*ui));
+    ui->Edit1->raise(); // over the frame strips it overlaps
+    setActiveControl(ui->Edit1);
+    ui->Edit1->onKeyPress = [this](int& key) { Edit1KeyPress(key); };
+    ui->Close_B->onClick = [this] { Close_BClick(); };
     // Its title "Form3" is never shown; a screen reader names it by the question on its strip.
-    setAccessibleName(ui.Label1->text());
+    setAccessibleName(ui->Label1->text());
 }
 
+TForm3::~TForm3() = default;
+
 void TForm3::FormCreate() {
-    tk::copyCloseGlyph(best_.closeButton(), *ui.Close_B);
-    tk::copyFramePictures(main_.frame(), tk::frameOf(ui));
+    tk::copyCloseGlyph(closeGlyphOf_, *ui->Close_B);
+    tk::copyFramePictures(mainFrame_, tk::frameOf(*ui));
 }
 
 std::optional<QString> TForm3::ask() {
@@ -28,7 +31,7 @@ std::optional<QString> TForm3::ask() {
 }
 
 void TForm3::confirm() {
-    confirmed_ = ui.Edit1->text();
+    confirmed_ = ui->Edit1->text();
     close();
 }
 
@@ -41,9 +44,4 @@ void TForm3::Edit1KeyPress(int& key) {
 
 void TForm3::Close_BClick() {
     confirm();
-}
-
-void TForm3::showEvent(QShowEvent* event) {
-    tk::Window::showEvent(event);
-    ui.Edit1->setFocus(Qt::ActiveWindowFocusReason);
 }

@@ -2,18 +2,22 @@
 // The name entry dialog: asks a winner's name and returns it once confirmed.
 
 #include <QString>
+#include <memory>
 #include <optional>
 
+#include "toolkit/frame.h"
 #include "toolkit/window.h"
-#include "ui_inter.h"
 
-class Tmain;
-class TF_Best;
+namespace Ui {
+class TForm3;
+}
 
 class TForm3 : public tk::Window {
     Q_OBJECT
 public:
-    TForm3(Tmain& owner, const TF_Best& best);
+    // Copies `closeGlyphOf`'s glyph, then `frame`, when it is created.
+    TForm3(tk::Window& owner, const tk::Frame& frame, const tk::FlatButton& closeGlyphOf);
+    ~TForm3() override;
 
     void FormCreate() override;
     void Edit1KeyPress(int& key);
@@ -23,16 +27,13 @@ public:
     // the dialog was closed another way.
     std::optional<QString> ask();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     friend struct WindowProbe;
 
     void confirm();
 
-    Ui::TForm3 ui;
-    Tmain& main_;
-    const TF_Best& best_;
+    std::unique_ptr<Ui::TForm3> ui;
+    const tk::Frame mainFrame_;
+    const tk::FlatButton& closeGlyphOf_;
     std::optional<QString> confirmed_;
 };

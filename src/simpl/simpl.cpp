@@ -1,6 +1,8 @@
 #include "simpl/simpl.h"
 
-#include <QKeyEvent>
+#include "ui_simpl.h"
+
+#include <QScopeGuard>
 #include <exception>
 #include <initializer_list>
 #include <optional>
@@ -14,7 +16,6 @@
 #include "toolkit/application.h"
 #include "toolkit/fonts.h"
 #include "toolkit/frame.h"
-#include "toolkit/stringgrid.h"
 #include "toolkit/text.h"
 
 namespace {
@@ -35,45 +36,50 @@ void drawNumber(tk::Picture& cell, std::int32_t number) {
                    text);
 }
 
-std::optional<game::Direction> arrowDirection(int key) {
-    switch (key) {
-    case Qt::Key_Left:
+game::Direction directionOf(tk::Arrow arrow) {
+    switch (arrow) {
+    case tk::Arrow::Left:
         return game::Direction::Left;
-    case Qt::Key_Right:
+    case tk::Arrow::Right:
         return game::Direction::Right;
-    case Qt::Key_Up:
+    case tk::Arrow::Up:
         return game::Direction::Up;
-    case Qt::Key_Down:
-        return game::Direction::Down;
-    default:
-        return std::nullopt;
+    case tk::Arrow::Down:
+        break;
     }
+    return game::Direction::Down;
 }
 
 } // namespace
 
 Tmain::Tmain(std::filesystem::path listFile, SeedSource seed, std::unique_ptr<tk::Ticker> timer,
              TableLoader load)
-    : listFile_(std::move(listFile)), seed_(std::move(seed)), load_(std::move(load)),
-      timer_(std::move(timer)) {
-    ui.setupUi(this);
-    ui.klik->setAccessibleName(QStringLiteral("Clicks"));
-    ui.sk->setAccessibleName(QStringLiteral("Seconds"));
-    for (QWidget* own : std::initializer_list<QWidget*>{ui.Label1, ui.klik, ui.sk})
+    : ui(std::make_unique<Ui::Tmain>()), listFile_(std::move(listFile)), seed_(std::move(seed)),
+      load_(std::move(load)), timer_(std::move(timer)) {
+    ui->setupUi(this);
+    ui->klik->setAccessibleName(QStringLiteral("Clicks"));
+    ui->sk->setAccessibleName(QStringLiteral("Seconds"));
+    for (QWidget* own : std::initializer_list<QWidget*>{ui->Label1, ui->klik, ui->sk})
         own->setFont(tk::withoutStandIns(own->font()));
-    tk::alignEdges({{ui.i_u, tk::Side::Top},
-                    {ui.Image3, tk::Side::Top},
-                    {ui.i_d, tk::Side::Bottom},
-                    {ui.i_l, tk::Side::Left},
-                    {ui.i_r, tk::Side::Right}});
+    tk::alignEdges({{ui->i_u, tk::Side::Top},
+                    {ui->Image3, tk::Side::Top},
+                    {ui->i_d, tk::Side::Bottom},
+                    {ui->i_l, tk::Side::Left},
+                    {ui->i_r, tk::Side::Right}});
     if (listFile_.empty())
         listFile_ = game::listFileBesideExecutable();
     timer_->onTimer = [this] { Timer1Timer(); };
-    ui.SpeedButton1->onClick = [this] { N4Click(); };
-    ui.SpeedButton2->onClick = [this] { SpeedButton2Click(); };
-    ui.SpeedButton3->onClick = [this] { SpeedButton3Click(); };
-    ui.Hide_B->onClick = [this] { Hide_BClick(); };
-    ui.Close_B->onClick = [this] { Close_BClick(); };
+    ui->SpeedButton1->onClick = [this] { N4Click(); };
+    ui->SpeedButton2->onClick = [this] { SpeedButton2Click(); };
+    ui->SpeedButton3->onClick = [this] { SpeedButton3Click(); };
+    ui->Hide_B->onClick = [this] { Hide_BClick(); };
+    ui->Close_B->onClick = [this] { Close_BClick(); };
+}
+
+Tmain::~Tmain() = default;
+
+tk::Frame Tmain::frame() const {
+    return tk::frameOf(*ui);
 }
 
 void Tmain::attach(TF_Best& bestWindow, TAbout& aboutWindow, TForm3& nameWindow) {
@@ -91,9 +97,8 @@ void Tmain::FormCreate() {
     } catch (...) {
         loadFailure = std::current_exception();
     }
-    game_.reset();
+    play([](game::Game& g) { g.reset(); });
     showCounters();
-    followTimer();
     random_ = game::Random(seed_());
     game_.board().deal(random_, [this](game::position p) { createCell(p); });
     if (loadFailure)
@@ -121,45 +126,48 @@ void Tmain::showFace(tk::Picture* target, const tk::Picture* face, std::int32_t 
 
 void Tmain::paintCell(game::position p) {
     const std::int32_t v = game_.board().value(p);
-    const tk::Picture* face = v == 0 ? ui.Ie3 : v == p ? ui.Ie2 : ui.Ie1;
+    const tk::Picture* face = v == 0 ? ui->Ie3 : v == p ? ui->Ie2 : ui->Ie1;
     showFace(cell(p), face, v);
     cell(p)->setAccessibleName(v == 0 ? QStringLiteral("empty") : QString::number(v));
     cell(p)->setAccessibleDescription(v == p ? QStringLiteral("at home") : QString());
 }
 
-void Tmain::followTimer() {
-    timer_->setEnabled(game_.timerEnabled());
+template <class Change>
+auto Tmain::play(Change change) -> decltype(change(std::declval<game::Game&>())) {
+    const auto follow = qScopeGuard([this] { timer_->setEnabled(game_.timerEnabled()); });
+    return change(game_);
 }
 
 void Tmain::showCounters() {
-    ui.klik->setText(QString::number(game_.Clicks()));
-    ui.sk->setText(QString::number(game_.Seconds()));
-    tk::announceTextChange(*ui.klik);
-    tk::announceTextChange(*ui.sk);
+    ui->klik->setText(QString::number(game_.Clicks()));
+    ui->sk->setText(QString::number(game_.Seconds()));
+    tk::announceTextChange(*ui->klik);
+    tk::announceTextChange(*ui->sk);
 }
 
 void Tmain::ie2click(game::position p) {
-    const game::ClickOutcome outcome = game_.click(p);
+    const game::ClickOutcome outcome = play([p](game::Game& g) { return g.click(p); });
     if (outcome.move) {
         paintCell(outcome.move->to);
         paintCell(outcome.move->from);
         showCounters();
     }
-    followTimer();
     if (!outcome.solved)
         return;
-    game::recordResult(best_, game_.Clicks(), game_.Seconds(), [this] {
+    const std::int32_t clicks = game_.Clicks();
+    const std::int32_t seconds = game_.Seconds();
+    if (const int slot = game::rankResult(best_, clicks, seconds); slot >= 0) {
         if (std::optional<QString> name = nameEntry->ask())
             EnteredName = *name;
-        return tk::toAnsi(EnteredName);
-    });
+        game::insertResult(best_, slot, {tk::toAnsi(EnteredName), clicks, seconds});
+    }
     ShowBestList();
 }
 
 void Tmain::Ie2MouseDown(game::position p, Qt::MouseButton button) {
     const std::int32_t v = game_.board().value(p);
     if (button == Qt::LeftButton && v != 0)
-        showFace(cell(p), ui.ie4, v);
+        showFace(cell(p), ui->ie4, v);
 }
 
 void Tmain::Ie2MouseUp(game::position p, Qt::MouseButton) {
@@ -173,14 +181,12 @@ void Tmain::Timer1Timer() {
 }
 
 void Tmain::N4Click() {
-    game_.newGame(random_, [this](game::position p) { paintCell(p); });
+    play([this](game::Game& g) { g.newGame(random_, [this](game::position p) { paintCell(p); }); });
     showCounters();
-    followTimer();
 }
 
 void Tmain::Hide_BClick() {
-    game_.hide();
-    followTimer();
+    play([](game::Game& g) { g.hide(); });
     tk::Application::instance()->minimize();
 }
 
@@ -198,25 +204,12 @@ void Tmain::SpeedButton3Click() {
 }
 
 void Tmain::ShowBestList() {
-    tk::StringGrid& list = best->list();
-    for (int i = 1; i <= best_.BestCount; ++i) {
-        const game::TBestRec& e = best_.BestList[static_cast<std::size_t>(i - 1)];
-        list.setCell(0, i, tk::fromAnsi(e.name));
-        list.setCell(1, i, QString::number(e.clicks));
-        list.setCell(2, i, QString::number(e.time));
-    }
-    best->showModal();
+    best->showTable(best_);
 }
 
-void Tmain::keyPressEvent(QKeyEvent* event) {
-    const std::optional<game::Direction> d = arrowDirection(event->key());
-    if (!d || (event->modifiers() & ~Qt::KeypadModifier)) {
-        tk::Window::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-    if (const std::optional<game::position> tile = game_.board().tileSliding(*d))
-        tk::guarded([&] { ie2click(*tile); });
+void Tmain::FormArrowKey(tk::Arrow arrow) {
+    if (const std::optional<game::position> tile = game_.board().tileSliding(directionOf(arrow)))
+        ie2click(*tile);
 }
 
 bool Tmain::HitTestCaptionStrip(QPoint screen) const {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "game/play.h"
 #include "game/random.h"
@@ -15,7 +16,10 @@
 #include "toolkit/frame.h"
 #include "toolkit/timer.h"
 #include "toolkit/window.h"
-#include "ui_simpl.h"
+
+namespace Ui {
+class Tmain;
+}
 
 class TF_Best;
 class TAbout;
@@ -31,6 +35,7 @@ public:
     // the window is created, after the table is loaded; the timer drives the seconds.
     Tmain(std::filesystem::path listFile, SeedSource seed, std::unique_ptr<tk::Ticker> timer,
           TableLoader load = game::loadBestTable);
+    ~Tmain() override;
 
     void FormCreate() override;
     // The windows created after this one; they show the results, About and the name prompt.
@@ -48,12 +53,12 @@ public:
     void ShowBestList();
 
     // The frame pictures that the other windows copy.
-    tk::Frame frame() const { return tk::frameOf(ui); }
+    tk::Frame frame() const;
 
 protected:
     bool HitTestCaptionStrip(QPoint screen) const override;
-    // The arrow keys slide the tile beside the empty cell into it, as a click on that tile.
-    void keyPressEvent(QKeyEvent* event) override;
+    // An arrow slides the tile beside the empty cell into it, as a click on that tile.
+    void FormArrowKey(tk::Arrow arrow) override;
 
 private:
     friend struct WindowProbe;
@@ -64,10 +69,12 @@ private:
     void createCell(game::position p);
     void showFace(tk::Picture* target, const tk::Picture* face, std::int32_t number);
     void showCounters();
-    // The timer runs exactly while the game says the seconds run.
-    void followTimer();
+    // Every change of the game goes through here, so that the timer runs exactly while the game
+    // says the seconds run.
+    template <class Change>
+    auto play(Change change) -> decltype(change(std::declval<game::Game&>()));
 
-    Ui::Tmain ui;
+    std::unique_ptr<Ui::Tmain> ui;
     std::filesystem::path listFile_;
     SeedSource seed_;
     TableLoader load_;

@@ -28,9 +28,9 @@ FlatButton::FlatButton(QWidget* parent) : QAbstractButton(parent) {
     });
 }
 
-void FlatButton::setSource(const QString& path) {
-    source_ = path;
-    setGlyph(loadPicture(path));
+void FlatButton::setSource(const QString& name) {
+    source_ = name;
+    setGlyph(loadPicture(name));
 }
 
 void FlatButton::setGlyph(const QPixmap& glyph) {

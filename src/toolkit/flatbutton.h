@@ -16,7 +16,7 @@ public:
     explicit FlatButton(QWidget* parent = nullptr);
 
     QString source() const { return source_; }
-    void setSource(const QString& path);
+    void setSource(const QString& name);
     // Takes a copy of the glyph, as stored; what shows has its ground made transparent.
     void setGlyph(const QPixmap& glyph);
     const QPixmap& glyph() const { return glyph_; }

@@ -6,49 +6,36 @@
 #include <QPainter>
 
 #include "toolkit/application.h"
-#include "toolkit/embedded.h"
 #include "toolkit/fonts.h"
+#include "toolkit/pictures.h"
 
 namespace tk {
 
 namespace {
 
-QPixmap embedded(const QString& path) {
-    for (const EmbeddedPicture& e : embeddedPictures()) {
-        if (path == QLatin1String(e.path)) {
-            const int bytesPerPixel = e.format == QImage::Format_RGB888 ? 3 : 4;
-            // Over the compiled-in pixels; the pixmap takes a copy in the screen's format.
-            const QImage image(reinterpret_cast<const uchar*>(e.pixels), e.width, e.height,
-                               (e.width * bytesPerPixel + 3) / 4 * 4, e.format);
-            return QPixmap::fromImage(image);
-        }
-    }
-    return QPixmap();
-}
-
-QString twiceAsLarge(const QString& path) {
-    QString twice = path;
-    twice.insert(path.lastIndexOf(QLatin1Char('.')), QLatin1String("@2x"));
+QString twiceAsLarge(const QString& name) {
+    QString twice = name;
+    twice.insert(name.lastIndexOf(QLatin1Char('.')), QLatin1String("@2x"));
     return twice;
 }
 
 } // namespace
 
-QPixmap loadPicture(const QString& path) {
-    if (qApp->devicePixelRatio() > 1.0) {
-        QPixmap big = embedded(twiceAsLarge(path));
-        if (!big.isNull()) {
-            big.setDevicePixelRatio(2.0);
-            return big;
-        }
+QPixmap loadPicture(const QString& name) {
+    // The pixmap takes a copy in the screen's format.
+    if (const QString twice = twiceAsLarge(name);
+        qApp->devicePixelRatio() > 1.0 && hasStoredPicture(twice)) {
+        QPixmap big = QPixmap::fromImage(storedPicture(twice));
+        big.setDevicePixelRatio(2.0);
+        return big;
     }
-    return embedded(path);
+    return QPixmap::fromImage(storedPicture(name));
 }
 
-QIcon loadIcon(const QString& path) {
-    QIcon icon(embedded(path));
-    if (QPixmap big = embedded(twiceAsLarge(path)); !big.isNull())
-        icon.addPixmap(big);
+QIcon loadIcon(const QString& name) {
+    QIcon icon(QPixmap::fromImage(storedPicture(name)));
+    if (const QString twice = twiceAsLarge(name); hasStoredPicture(twice))
+        icon.addPixmap(QPixmap::fromImage(storedPicture(twice)));
     return icon;
 }
 
@@ -102,9 +89,9 @@ void Picture::setStretch(bool on) {
     update();
 }
 
-void Picture::setSource(const QString& path) {
-    source_ = path;
-    setPicture(loadPicture(path));
+void Picture::setSource(const QString& name) {
+    source_ = name;
+    setPicture(loadPicture(name));
 }
 
 void Picture::setPicture(const QPixmap& picture) {

@@ -10,11 +10,11 @@
 
 namespace tk {
 
-// A picture compiled in, by resource path (":/res/pictures/name.png"), taking its "@2x" version
-// on a screen of scale 2 or more; a null pixmap for any other path.
-QPixmap loadPicture(const QString& path);
-// An icon compiled in, with its "@2x" version when there is one.
-QIcon loadIcon(const QString& path);
+// A picture of res/pictures, by file name ("tile.png"), taking its "@2x" version on a screen of
+// scale 2 or more. A name that is not there throws std::invalid_argument with the name.
+QPixmap loadPicture(const QString& name);
+// An icon of res/pictures, with its "@2x" version when there is one.
+QIcon loadIcon(const QString& name);
 
 class Picture;
 
@@ -55,8 +55,8 @@ public:
     bool stretch() const { return stretch_; }
     void setStretch(bool on);
     QString source() const { return source_; }
-    // A picture compiled in, by path (see loadPicture).
-    void setSource(const QString& path);
+    // A picture of res/pictures, by file name (see loadPicture).
+    void setSource(const QString& name);
 
     // Takes a copy: later drawing here does not reach the source, nor the other way round.
     void setPicture(const QPixmap& picture);

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWindow>
+#include <optional>
 
 #include "toolkit/application.h"
 #include "toolkit/fonts.h"
@@ -51,14 +52,46 @@ bool handlerKeptKey(const std::function<void(int&)>& handler, QKeyEvent* event) 
     return true;
 }
 
+namespace {
+
+std::optional<Arrow> arrowOf(const QKeyEvent* event) {
+    if (event->modifiers() & ~Qt::KeypadModifier)
+        return std::nullopt;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        return Arrow::Left;
+    case Qt::Key_Right:
+        return Arrow::Right;
+    case Qt::Key_Up:
+        return Arrow::Up;
+    case Qt::Key_Down:
+        return Arrow::Down;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 void Window::keyPressEvent(QKeyEvent* event) {
     event->accept();
+    if (const std::optional<Arrow> arrow = arrowOf(event)) {
+        guarded([&] { FormArrowKey(*arrow); });
+        return;
+    }
     // A key that a focused control leaves unhandled comes up here; it is not the window's.
     if (QWidget* focus = focusWidget(); focus && focus != this)
         return;
     int key = typedChar(event);
     if (key != 0)
         guarded([&] { FormKeyPress(key); });
+}
+
+void Window::showEvent(QShowEvent* event) {
+    guarded([this] { FormShow(); });
+    QWidget::showEvent(event);
+    if (activeControl_)
+        activeControl_->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void Window::finishLayout() {

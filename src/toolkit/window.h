@@ -2,12 +2,15 @@
 // A borderless top-level window built from its stored layout.
 
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
 class QEventLoop;
 
 namespace tk {
+
+enum class Arrow { Left, Right, Up, Down };
 
 class Window : public QWidget {
     Q_OBJECT
@@ -30,9 +33,17 @@ public:
     // After the layout: fonts to installed faces in pixels.
     void finishLayout();
 
+    // The control that takes the keyboard focus whenever the window is shown.
+    void setActiveControl(QWidget* control) { activeControl_ = control; }
+
 protected:
+    // Each showing, before the window first paints.
+    virtual void FormShow() {}
     // A character typed while the window itself has the focus (Enter is 13).
     virtual void FormKeyPress(int& key) { (void)key; }
+    // An arrow key pressed with no modifier but the keypad's, wherever the focus is in the window,
+    // unless the focused control takes arrows itself.
+    virtual void FormArrowKey(Arrow arrow) { (void)arrow; }
     // Screen point inside the caption strip: a left press there drags the window.
     virtual bool HitTestCaptionStrip(QPoint screen) const {
         (void)screen;
@@ -40,6 +51,7 @@ protected:
     }
 
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -49,6 +61,7 @@ private:
     void watch(QObject* control);
 
     QEventLoop* modalLoop_ = nullptr;
+    QPointer<QWidget> activeControl_;
     bool placed_ = false;
     bool centreOnDesktop_ = false;
     bool dragging_ = false;

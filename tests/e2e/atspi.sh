@@ -2,11 +2,7 @@
 # The real program read and pressed from outside as a screen reader does, over the accessibility
 # bus: the cells found by role and name, a movable tile pressed, then one moved by an arrow key,
 # the counter's new value and the moved tiles' cells read back, and the results table's header.
-# Usage: atspi.sh PROGRAM
-# The script runs itself again inside a D-Bus session of its own, which ends with it.
-if [ -z "${E2E_ATSPI_SESSION:-}" ]; then
-    exec env E2E_ATSPI_SESSION=1 dbus-run-session -- bash "$0" "$@"
-fi
+# Usage: atspi.sh PROGRAM, inside a D-Bus session of its own (as CTest runs it), which ends with it.
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh" "$1"
 

@@ -15,21 +15,12 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include "abot/abot.h"
-#include "best/best.h"
-#include "game/random.h"
-#include "inter/inter.h"
-#include "simpl/simpl.h"
+#include "title.h"
 #include "toolkit/application.h"
-#include "toolkit/timer.h"
-
-// What the driver reads inside the windows, as a player would see it.
-struct WindowProbe {
-    static const Ui::Tmain& ui(const Tmain& w) { return w.ui; }
-    static const Ui::TF_Best& ui(const TF_Best& w) { return w.ui; }
-    static const game::Game& game(const Tmain& w) { return w.game_; }
-    static tk::Picture* cell(const Tmain& w, game::position p) { return w.cell(p); }
-};
+#include "ui_best.h"
+#include "ui_simpl.h"
+#include "windowprobe.h"
+#include "windows.h"
 
 namespace {
 
@@ -87,17 +78,13 @@ void play(Tmain& main, TF_Best& best) {
 int main(int argc, char** argv) {
     tk::Application::prepare();
     QApplication::setAttribute(Qt::AA_Use96Dpi);
-    tk::Application app(argc, argv, QStringLiteral("Tamlo 2.4"));
+    tk::Application app(argc, argv, QString::fromUtf8(kTitle));
     if (QGuiApplication::platformName() != QLatin1String("wayland"))
         fail("not on the wayland platform");
 
-    auto* main = app.createWindow<Tmain>(std::filesystem::path{}, game::seedFromClock,
-                                         std::make_unique<tk::Timer>());
-    auto* best = app.createWindow<TF_Best>(*main);
-    auto* about = app.createWindow<TAbout>(*main, *best);
-    auto* nameEntry = app.createWindow<TForm3>(*main, *best);
-    main->attach(*best, *about, *nameEntry);
-
+    const Windows windows = buildWindows(app);
+    Tmain* main = &windows.main;
+    TF_Best* best = &windows.best;
     QTimer::singleShot(0, main, [main, best] { play(*main, *best); });
     QTimer watchdog;
     watchdog.setSingleShot(true);

@@ -12,14 +12,11 @@ wait_main
     fail "the main window is at ($WX,$WY), not centred on the 1280 x 1024 screen"
 
 # Where the press goes (relative to the window) and whether a drag of (+100,+80) from there moves
-# the window. A window that sticks to the pointer after the release fails the case after.
+# the window, with real input: the strip's edges are the in-process tests'. A window that sticks to
+# the pointer after the release fails the case after.
 drags=(
     "60 12 moves"   # the middle of the strip
-    "0 12 stays"    # the left edge is not the strip
-    "1 1 moves"     # the strip's first pixel
-    "60 0 stays"    # nor is the top edge
-    "148 24 moves"  # the strip's last pixel before the buttons
-    "60 25 stays"   # nor the band below the strip
+    "60 30 stays"   # the band below the strip
     "100 20 moves"
 )
 

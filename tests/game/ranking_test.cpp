@@ -134,13 +134,11 @@ TEST(RecordResultTest, RanksByClicksThenSecondsAndKeepsTheOlderEntryAheadOnTies)
         SCOPED_TRACE(c.label);
         BestTable table = tableOf(c.before);
         table.BestList[9] = TBestRec{"tenth", 1, 1};
-        int prompts = 0;
-        const int slot = recordResult(table, c.clicks, c.seconds, [&] {
-            ++prompts;
-            return c.typed;
-        });
+        const int slot = rankResult(table, c.clicks, c.seconds);
         EXPECT_EQ(slot, c.slot);
-        EXPECT_EQ(prompts, c.slot >= 0 ? 1 : 0);
+        if (slot >= 0) {
+            insertResult(table, slot, TBestRec{c.typed, c.clicks, c.seconds});
+        }
         EXPECT_EQ(entriesOf(table), c.after);
         EXPECT_EQ(table.BestList[9].name, "tenth") << "the tenth slot is never used";
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "title.h"
 #include "toolkit/application.h"
 
 int main(int argc, char** argv) {
@@ -8,6 +9,6 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     tk::Application::prepare();
     QApplication::setAttribute(Qt::AA_Use96Dpi); // what QTEST_MAIN would set
-    tk::Application app(argc, argv, QStringLiteral("Tamlo 2.4"));
+    tk::Application app(argc, argv, QString::fromUtf8(kTitle));
     return RUN_ALL_TESTS();
 }

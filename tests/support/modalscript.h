@@ -50,3 +50,7 @@ QWidget* keyTarget(QWidget* modal);
 // Types text character by character, also letters that QTest::keyClicks cannot (it sends Latin-1
 // only).
 void typeText(QWidget* target, const QString& text);
+// Handles every event already queued, deferred deletions too. Moves on the offscreen platform are
+// synchronous: whatever a key or a click is going to cause is queued by now, so this is how a test
+// sees that nothing happened, without waiting on the clock.
+void processPending();

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTest>
 #include <stdexcept>
 
@@ -202,6 +203,33 @@ TEST(Guarded, AnExceptionOfNoStandardTypeStillEndsInTheBox) {
     tk::guarded([] { throw 42; });
     EXPECT_EQ(script.seen(), std::vector<QString>{"QMessageBox"});
     EXPECT_EQ(seen.text, QStringLiteral("Unknown error."));
+}
+
+} // namespace
+
+namespace {
+
+// By the time windows exist the variable is the player's again: set if and as the player set it
+// (the test's own parent passes that value on in TAMLO_PLAYER_NO_MITSHM), else unset, so that the
+// programs the game starts inherit only what the player chose.
+TEST(NoShm, OnlyThePlayersOwnSettingIsLeftForTheProgramsTheGameStarts) {
+    EXPECT_EQ(qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"),
+              qEnvironmentVariableIsSet("TAMLO_PLAYER_NO_MITSHM"));
+    EXPECT_EQ(qgetenv("QT_XCB_NO_MITSHM"), qgetenv("TAMLO_PLAYER_NO_MITSHM"));
+}
+
+TEST(NoShm, APlayersOwnSettingIsKept) {
+    QProcess self;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_XCB_NO_MITSHM"), QStringLiteral("0"));
+    env.insert(QStringLiteral("TAMLO_PLAYER_NO_MITSHM"), QStringLiteral("0"));
+    self.setProcessEnvironment(env);
+    self.start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--gtest_filter=NoShm.OnlyThePlayers*")});
+    ASSERT_TRUE(self.waitForFinished(30000));
+    const QByteArray report = self.readAllStandardOutput();
+    EXPECT_EQ(self.exitCode(), 0) << report.toStdString();
+    EXPECT_TRUE(report.contains("[  PASSED  ] 1 test")) << report.toStdString();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <string>
 
+#include "modalscript.h"
 #include "toolkit/flatbutton.h"
 #include "toolkit/fonts.h"
 #include "toolkit/label.h"
@@ -267,10 +268,10 @@ TEST(NameEditLook, CreamGroundInASunkenGreyEdgeAsTheLayoutDrewIt) {
     auto shots = [&](QLineEdit* e) {
         e->setFocus();
         e->setCursorPosition(3);
-        QTest::qWait(10);
+        processPending();
         const QImage focused = shotOf(window, *e);
         e->clearFocus();
-        QTest::qWait(10);
+        processPending();
         return std::pair{focused, shotOf(window, *e)};
     };
     const auto [drawnFocused, drawnAtRest] = shots(drawn);

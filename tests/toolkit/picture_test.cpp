@@ -7,10 +7,10 @@
 #include <functional>
 #include <stdexcept>
 
-#include "toolkit/embedded.h"
 #include "toolkit/flatbutton.h"
 #include "toolkit/frame.h"
 #include "toolkit/picture.h"
+#include "toolkit/pictures.h"
 #include "toolkit/window.h"
 
 namespace {
@@ -159,27 +159,31 @@ TEST(PictureCopy, PaintingOnTheGivenPixmapLeavesTheControlAlone) {
     EXPECT_EQ(pixels(picture.picture()), pixels(filled({30, 20}, Qt::blue)));
 }
 
-// The build turns every committed picture into plain pixels; each must show what its file holds,
-// and nothing else may be found.
-TEST(EmbeddedPictures, ShowExactlyTheCommittedFiles) {
+// The build stores every committed picture; each must show what its file holds, nothing else may
+// be found, and a name that is not there stops with that name instead of an empty picture.
+TEST(StoredPictures, ShowExactlyTheCommittedFiles) {
     const QDir folder(QStringLiteral(TAMLO_PICTURES_DIR));
     const QStringList files = folder.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty());
-    QStringList embedded;
-    for (const tk::EmbeddedPicture& e : tk::embeddedPictures())
-        embedded << QString::fromUtf8(e.path);
-    QStringList expected;
+    QStringList stored;
+    for (const tk::StoredPicture& p : tk::storedPictures())
+        stored << QString::fromUtf8(p.name);
     for (const QString& file : files) {
-        expected << ":/res/pictures/" + file;
         const QImage committed =
             QImage(folder.filePath(file)).convertToFormat(QImage::Format_RGB32);
-        const QImage shown = tk::loadPicture(":/res/pictures/" + file)
-                                 .toImage()
-                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage shown = tk::storedPicture(file).convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(shown, committed) << file.toStdString();
     }
-    EXPECT_EQ(embedded, expected);
-    EXPECT_TRUE(tk::loadPicture(QStringLiteral(":/res/pictures/missing.png")).isNull());
+    EXPECT_EQ(stored, files);
+    for (const char* name : {"missing.png", ":/res/pictures/tile.png", "Tile.png"}) {
+        SCOPED_TRACE(name);
+        try {
+            tk::loadPicture(QString::fromUtf8(name));
+            ADD_FAILURE() << "no error";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+        }
+    }
 }
 
 } // namespace

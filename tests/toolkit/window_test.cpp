@@ -41,7 +41,7 @@ TEST(Window, ShowModalReturnsOnceClosedAndTheWindowLivesOn) {
     EXPECT_FALSE(driver.timedOut());
     EXPECT_TRUE(modalWhileShown);
     EXPECT_FALSE(window->isShownModally());
-    QTest::qWait(50);
+    processPending();
     ASSERT_FALSE(alive.isNull()) << "closing destroyed the window";
     EXPECT_FALSE(window->isVisible());
     delete window;
@@ -74,7 +74,7 @@ TEST(Window, EscapeClosesNothing) {
     bool stillShown = false;
     ModalScript driver({[&](QWidget* modal) {
         QTest::keyClick(modal, Qt::Key_Escape);
-        QTest::qWait(50);
+        processPending();
         stillShown = modal->isVisible() && window.isShownModally();
         modal->close();
     }});
@@ -94,6 +94,53 @@ TEST(Window, EnterReachesTheWindowWhenItHasTheFocus) {
     QTest::keyClick(&window, Qt::Key_Return);
     QTest::keyClick(&window, 'q');
     EXPECT_EQ(window.keys, (std::vector<int>{13, 'q'}));
+}
+
+// A window that records its arrows and showings, with an edit as its active control.
+class ArrowWindow : public tk::Window {
+public:
+    ArrowWindow() : edit(new tk::NameEdit(this)), other(new tk::NameEdit(this)) {
+        resize(150, 100);
+        other->move(0, 50);
+        setActiveControl(edit);
+    }
+    tk::NameEdit* edit;
+    tk::NameEdit* other;
+    std::vector<tk::Arrow> arrows;
+    int shown = 0;
+
+protected:
+    void FormArrowKey(tk::Arrow arrow) override { arrows.push_back(arrow); }
+    void FormShow() override { ++shown; }
+};
+
+TEST(Window, ArrowsWithoutModifiersReachTheWindowUnlessTheControlTakesThem) {
+    ArrowWindow window;
+    window.show();
+    struct Press {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const Press& p :
+         {Press{Qt::Key_Up, Qt::NoModifier}, Press{Qt::Key_Down, Qt::KeypadModifier},
+          Press{Qt::Key_Down, Qt::ControlModifier}, Press{Qt::Key_Up, Qt::ShiftModifier},
+          Press{Qt::Key_Space, {}}})
+        QTest::keyClick(window.windowHandle(), p.key, p.modifiers);
+    // The edit keeps left and right for its cursor.
+    QTest::keyClick(window.windowHandle(), Qt::Key_Left);
+    EXPECT_EQ(window.arrows, (std::vector<tk::Arrow>{tk::Arrow::Up, tk::Arrow::Down}));
+}
+
+TEST(Window, EachShowingRunsFormShowAndFocusesTheActiveControl) {
+    ArrowWindow window;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        window.show();
+        EXPECT_EQ(window.shown, round);
+        EXPECT_EQ(window.focusWidget(), window.edit);
+        window.other->setFocus();
+        window.hide();
+    }
 }
 
 TEST(Window, KeysTypedIntoAControlStayWithIt) {

@@ -227,7 +227,7 @@ int inkWidthInFirstRow(tk::StringGrid& grid) {
 }
 
 TEST_F(StoredNames, TheResultsGridIsATableWithItsHeaderAndShowsNamesLiterally) {
-    tk::StringGrid& grid = best_->list();
+    tk::StringGrid& grid = *WindowProbe::ui(*best_).list;
     std::vector<QString> headers, descriptions, names;
     QString clicks;
     int rows = 0, columns = 0, ink = 0;

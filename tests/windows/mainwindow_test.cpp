@@ -364,10 +364,10 @@ TEST_P(FailedLoad, ReportsItAtStartAndStaysPlayableWithWhatWasRead) {
 
     QString name, clicks, time, next;
     ModalScript results({[&](QWidget* m) {
-        name = best_->list().cell(0, 1);
-        clicks = best_->list().cell(1, 1);
-        time = best_->list().cell(2, 1);
-        next = best_->list().cell(0, 2);
+        name = WindowProbe::ui(*best_).list->cell(0, 1);
+        clicks = WindowProbe::ui(*best_).list->cell(1, 1);
+        time = WindowProbe::ui(*best_).list->cell(2, 1);
+        next = WindowProbe::ui(*best_).list->cell(0, 2);
         QTest::keyClick(keyTarget(m), Qt::Key_Return);
     }});
     QTest::mouseClick(ui().SpeedButton3, Qt::LeftButton);
@@ -422,18 +422,17 @@ TEST_P(MainStrip, DragsTheWindowOnlyFromInsideTheStrip) {
         EXPECT_TRUE(waitFor([&] { return main_->pos() == before + delta; }, 2000))
             << "at " << main_->pos().x() << ", " << main_->pos().y();
     } else {
-        QTest::qWait(50);
+        processPending();
         EXPECT_EQ(main_->pos(), before);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     MainWindow, MainStrip,
-    testing::Values(StripPress{{1, 1}, true}, StripPress{{148, 24}, true},
-                    StripPress{{120, 12}, true}, StripPress{{40, 10}, true}, // on the title label
+    // The strip's own edges are the toolkit's (CaptionStrip); here, where the main window's ends.
+    testing::Values(StripPress{{40, 10}, true}, // on the title label
+                    StripPress{{148, 12}, true},
                     StripPress{{149, 12}, false}, // the first button's first column
-                    StripPress{{0, 12}, false}, StripPress{{120, 0}, false},
-                    StripPress{{120, 25}, false}, // the band under the strip
                     StripPress{{100, 150}, false}));
 
 TEST_F(MainWindow, AStripButtonPressesAndClicksInsteadOfDragging) {
@@ -442,7 +441,7 @@ TEST_F(MainWindow, AStripButtonPressesAndClicksInsteadOfDragging) {
     QTest::mousePress(button, Qt::LeftButton);
     EXPECT_TRUE(button->isDown());
     QTest::mouseMove(button, button->rect().center() + QPoint(30, 20));
-    QTest::qWait(50);
+    processPending();
     EXPECT_EQ(main_->pos(), before);
     QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center() + QPoint(30, 20));
     EXPECT_FALSE(button->isDown());

@@ -24,13 +24,13 @@ struct Row {
 };
 
 Row rowOf(TF_Best& best, int row) {
-    const tk::StringGrid& list = best.list();
+    const tk::StringGrid& list = *WindowProbe::ui(best).list;
     return {list.cell(0, row), list.cell(1, row), list.cell(2, row)};
 }
 
 std::vector<Row> rowsOf(TF_Best& best) {
     std::vector<Row> rows;
-    for (int row = 1; row < best.list().rowCount(); ++row)
+    for (int row = 1; row < WindowProbe::ui(best).list->rowCount(); ++row)
         rows.push_back(rowOf(best, row));
     return rows;
 }
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         Answer{"EscapeThenEnter", "Ann",
                [](TForm3& d) {
                    pressKey(d, Qt::Key_Escape);
-                   QTest::qWait(50);
+                   processPending();
                    EXPECT_TRUE(d.isVisible()) << "Escape closed the dialog";
                    pressKey(d, Qt::Key_Return);
                },
@@ -243,7 +243,7 @@ TEST_F(CyrillicList, TheResultsButtonShowsStoredNamesDecoded) {
     std::vector<Row> rows;
     bool gridFocused = false;
     ModalScript script({[&](QWidget* m) {
-        gridFocused = m->focusWidget() == &best_->list();
+        gridFocused = m->focusWidget() == WindowProbe::ui(*best_).list;
         readResults(best_, rows)(m);
     }});
     QTest::mouseClick(ui().SpeedButton3, Qt::LeftButton);
@@ -257,18 +257,19 @@ TEST_F(CyrillicList, TheResultsButtonShowsStoredNamesDecoded) {
 
 TEST_F(Results, TheGridIsMeasuredInTheDefaultFontAndHeadedNameClicksTime) {
     const QString w15(15, QLatin1Char('w'));
-    const QString w5(5, QLatin1Char('w'));
     const QFont face = tk::pixelFont(QStringLiteral("MS Sans Serif"), tk::pointsToPixels(8));
-    tk::StringGrid& list = best_->list();
+    tk::StringGrid& list = *WindowProbe::ui(*best_).list;
     // The grid's own larger font would give other widths.
     ASSERT_NE(tk::surfaceTextWidth(list.font(), w15), tk::surfaceTextWidth(face, w15));
 
     auto checkGeometry = [&] {
         EXPECT_EQ(list.colCount(), 3);
         EXPECT_EQ(list.rowCount(), 10);
-        EXPECT_EQ(list.colWidth(0), tk::surfaceTextWidth(face, w15) + 5);
-        EXPECT_EQ(list.colWidth(1), tk::surfaceTextWidth(face, w5) + 5);
-        EXPECT_EQ(list.colWidth(2), tk::surfaceTextWidth(face, w5) + 5);
+        // 15 and 5 letters w of 8 px each in the default face, 11-px Liberation Sans, and 5 px;
+        // rows 13 px and 5.
+        EXPECT_EQ(list.colWidth(0), 125);
+        EXPECT_EQ(list.colWidth(1), 45);
+        EXPECT_EQ(list.colWidth(2), 45);
         EXPECT_EQ(list.rowHeight(), 18);
         EXPECT_EQ(rowOf(*best_, 0), (Row{"Name", "Clicks", "Time"}));
     };
@@ -276,7 +277,7 @@ TEST_F(Results, TheGridIsMeasuredInTheDefaultFontAndHeadedNameClicksTime) {
     // Painting changes the grid's drawing font, not what was measured when it was first shown.
     ModalScript script({[&](QWidget* m) {
         checkGeometry();
-        QTest::qWait(50);
+        processPending();
         best_->grab();
         checkGeometry();
         QTest::keyClick(keyTarget(m), Qt::Key_Return);

@@ -46,7 +46,7 @@ TEST_F(About, TheLogoAndTheAddressStartAMailAndTheWindowStaysOpen) {
         for (const Target& t : targets) {
             const std::size_t before = catcher.urls.size();
             QTest::mouseClick(t.control, Qt::LeftButton);
-            QTest::qWait(20);
+            processPending();
             EXPECT_EQ(catcher.urls.size(), before + (t.mails ? 1 : 0))
                 << t.control->objectName().toStdString();
             stayedOpen = stayedOpen && about_->isVisible() && about_->isShownModally();
@@ -177,7 +177,7 @@ TEST_P(SecondaryWindow, EscapeLeavesItOpenWhileEnterAndTheTickCloseIt) {
     bool openAfterEscape = false;
     ModalScript script({[&](QWidget* m) {
                             QTest::keyClick(keyTarget(m), Qt::Key_Escape);
-                            QTest::qWait(50);
+                            processPending();
                             openAfterEscape = m->isVisible();
                             QTest::keyClick(keyTarget(m), Qt::Key_Return);
                         },
@@ -224,7 +224,7 @@ TEST_P(SecondaryWindow, DragsByItsStripLeftOfTheTickOnlyAndReopensWhereLeft) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return m->pos() != opened; }, 2000));
         afterStrip = m->pos();
         dragOn(m, QPoint(w, 12), QPoint(-40, 30));
-        QTest::qWait(50);
+        processPending();
         afterEdge = m->pos();
         QTest::keyClick(keyTarget(m), Qt::Key_Return);
     }});
@@ -254,7 +254,7 @@ TEST_F(About, TheNameDialogCannotBeDragged) {
     ModalScript script({[&](QWidget* m) {
         opened = m->pos();
         dragOn(m, QPoint(100, 12), QPoint(-40, 30));
-        QTest::qWait(50);
+        processPending();
         after = m->pos();
         QTest::keyClick(keyTarget(m), Qt::Key_Return);
     }});

@@ -88,11 +88,10 @@ void SteppedTimer::advance(int ms) {
 }
 
 void WindowsTest::start() {
-    auto* app = tk::Application::instance();
     auto timer = std::make_unique<SteppedTimer>();
     timer_ = timer.get();
-    main_ = app->createWindow<Tmain>(
-        listFile_,
+    const Windows windows = buildWindows(
+        *tk::Application::instance(), listFile_,
         [this] {
             // Called while the window is being created, before main_ is set.
             const auto* creating =
@@ -101,10 +100,10 @@ void WindowsTest::start() {
             return kSeed;
         },
         std::move(timer), loader_);
-    best_ = app->createWindow<TF_Best>(*main_);
-    about_ = app->createWindow<TAbout>(*main_, *best_);
-    nameEntry_ = app->createWindow<TForm3>(*main_, *best_);
-    main_->attach(*best_, *about_, *nameEntry_);
+    main_ = &windows.main;
+    best_ = &windows.best;
+    about_ = &windows.about;
+    nameEntry_ = &windows.nameEntry;
     main_->showFirst();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main_));
 }

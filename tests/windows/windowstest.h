@@ -12,25 +12,14 @@
 #include <ostream>
 #include <vector>
 
-#include "abot/abot.h"
-#include "best/best.h"
 #include "game/resultsfile.h"
-#include "inter/inter.h"
-#include "simpl/simpl.h"
 #include "toolkit/timer.h"
-
-// What the tests read and set inside the windows.
-struct WindowProbe {
-    static Ui::Tmain& ui(const Tmain& w) { return const_cast<Tmain&>(w).ui; }
-    static Ui::TF_Best& ui(const TF_Best& w) { return const_cast<TF_Best&>(w).ui; }
-    static Ui::TAbout& ui(const TAbout& w) { return const_cast<TAbout&>(w).ui; }
-    static Ui::TForm3& ui(const TForm3& w) { return const_cast<TForm3&>(w).ui; }
-    static game::Game& game(const Tmain& w) { return const_cast<Tmain&>(w).game_; }
-    static tk::Picture* cell(const Tmain& w, game::position p) { return w.cell(p); }
-    static void paintCell(Tmain& w, game::position p) { w.paintCell(p); }
-    static const QString& enteredName(const Tmain& w) { return w.EnteredName; }
-    static const game::BestTable& table(const Tmain& w) { return w.best_; }
-};
+#include "ui_abot.h"
+#include "ui_best.h"
+#include "ui_inter.h"
+#include "ui_simpl.h"
+#include "windowprobe.h"
+#include "windows.h"
 
 // A timer whose time passes only when a test says so, with the real one's rules: enabling a
 // disabled timer starts a fresh period, enabling an enabled one changes nothing.

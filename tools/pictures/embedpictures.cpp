@@ -1,6 +1,6 @@
-// Writes pictures into a C++ source as plain pixels, so that the program shows them without
-// decoding a PNG at start-up. Each is found by its resource path, ":/res/pictures/" and its file
-// name. Usage: embedpictures OUT.cpp PICTURE.png...
+// Writes the pictures into a C++ source, found by file name: as plain pixels, so that the program
+// shows them without decoding, or with --png as the files themselves, decoded when shown.
+// Usage: embedpictures [--png] OUT.cpp PICTURE.png...
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,76 +8,93 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
 
-struct Embedded {
-    QByteArray path;
+struct Stored {
+    QByteArray name;
     QImage image;
+    QByteArray bytes; // the pixels, or the file
 };
 
 // Rows padded to whole 32-bit words, as QImage wants them.
-QByteArray pixelLiteral(const QImage& image) {
-    QByteArray text;
+QByteArray paddedRows(const QImage& image) {
     const qsizetype row = (image.width() * image.depth() / 8 + 3) / 4 * 4;
     QByteArray bytes(row * image.height(), '\0');
     for (int y = 0; y < image.height(); ++y)
         std::copy_n(image.constScanLine(y), image.width() * image.depth() / 8,
                     bytes.data() + y * row);
+    return bytes;
+}
+
+QByteArray literal(const QByteArray& bytes) {
+    QByteArray text;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         if (i % 32 == 0)
             text += i == 0 ? "    \"" : "\"\n    \"";
         text += QByteArray("\\x") + QByteArray::number(static_cast<uchar>(bytes[i]), 16);
     }
-    return text + "\"";
+    return (bytes.isEmpty() ? QByteArray("    \"") : text) + "\"";
+}
+
+QByteArray formatName(const QImage& image, bool png) {
+    if (png)
+        return "QImage::Format_Invalid";
+    return image.format() == QImage::Format_RGB888 ? "QImage::Format_RGB888"
+                                                   : "QImage::Format_ARGB32_Premultiplied";
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: embedpictures OUT.cpp PICTURE.png...\n");
+    int first = 1;
+    const bool png = argc > 1 && std::strcmp(argv[1], "--png") == 0;
+    if (png)
+        ++first;
+    if (argc < first + 1) {
+        std::fprintf(stderr, "usage: embedpictures [--png] OUT.cpp PICTURE.png...\n");
         return 2;
     }
-    std::vector<Embedded> pictures;
-    for (int i = 2; i < argc; ++i) {
-        const QString file = QString::fromLocal8Bit(argv[i]);
-        QImage image(file, "png");
-        if (image.isNull()) {
+    std::vector<Stored> pictures;
+    for (int i = first + 1; i < argc; ++i) {
+        const QString path = QString::fromLocal8Bit(argv[i]);
+        QFile file(path);
+        QImage image(path, "png");
+        if (image.isNull() || !file.open(QIODevice::ReadOnly)) {
             std::fprintf(stderr, "embedpictures: cannot read %s\n", argv[i]);
             return 1;
         }
         // What the screen takes: opaque pictures as RGB, others premultiplied.
         image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                               : QImage::Format_RGB888);
-        pictures.push_back({":/res/pictures/" + QFileInfo(file).fileName().toUtf8(), image});
+        pictures.push_back(
+            {QFileInfo(path).fileName().toUtf8(), image, png ? file.readAll() : paddedRows(image)});
     }
     std::sort(pictures.begin(), pictures.end(),
-              [](const Embedded& a, const Embedded& b) { return a.path < b.path; });
+              [](const Stored& a, const Stored& b) { return a.name < b.name; });
 
     QByteArray out = "// Made by embedpictures from res/pictures; not to be edited.\n"
-                     "#include \"toolkit/embedded.h\"\n\nnamespace tk {\nnamespace {\n\n";
+                     "#include \"toolkit/pictures.h\"\n\nnamespace tk {\nnamespace {\n\n";
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        out += "// " + pictures[i].path + "\nalignas(4) const char pixels" + QByteArray::number(i) +
-               "[] =\n" + pixelLiteral(pictures[i].image) + ";\n\n";
+        out += "// " + pictures[i].name + "\nalignas(4) const char bytes" + QByteArray::number(i) +
+               "[] =\n" + literal(pictures[i].bytes) + ";\n\n";
     }
-    out += "const EmbeddedPicture table[] = {\n";
+    out += "const StoredPicture table[] = {\n";
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        const QImage& image = pictures[i].image;
-        out += "    {\"" + pictures[i].path + "\", " + QByteArray::number(image.width()) + ", " +
-               QByteArray::number(image.height()) + ", " +
-               (image.format() == QImage::Format_RGB888 ? "QImage::Format_RGB888"
-                                                        : "QImage::Format_ARGB32_Premultiplied") +
-               ", pixels" + QByteArray::number(i) + "},\n";
+        const Stored& p = pictures[i];
+        out += "    {\"" + p.name + "\", " + QByteArray::number(p.image.width()) + ", " +
+               QByteArray::number(p.image.height()) + ", " + formatName(p.image, png) + ", bytes" +
+               QByteArray::number(i) + ", " + QByteArray::number(p.bytes.size()) + "},\n";
     }
-    out += "};\n\n} // namespace\n\nstd::span<const EmbeddedPicture> embeddedPictures() {\n"
+    out += "};\n\n} // namespace\n\nstd::span<const StoredPicture> storedPictures() {\n"
            "    return table;\n}\n\n} // namespace tk\n";
 
-    QFile target(QString::fromLocal8Bit(argv[1]));
+    QFile target(QString::fromLocal8Bit(argv[first]));
     if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         target.write(out) != out.size() || !target.flush()) {
-        std::fprintf(stderr, "embedpictures: cannot write %s\n", argv[1]);
+        std::fprintf(stderr, "embedpictures: cannot write %s\n", argv[first]);
         return 1;
     }
     return 0;
