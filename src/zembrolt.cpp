@@ -10,6 +10,7 @@
 #include "game/random.h"
 #include "inter/inter.h"
 #include "simpl/simpl.h"
+#include "toolkit/a11yswitch.h"
 #include "toolkit/accessible.h"
 #include "toolkit/application.h"
 #include "toolkit/picture.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     tk::Application app(argc, argv, QStringLiteral("Tamlo 2.4"));
     TAMLO_MARK("Qt platform start");
     tk::installAccessibility();
+    tk::followAccessibilitySwitch();
     app.setWindowIcon(tk::loadIcon(QStringLiteral(":/res/pictures/icon.png")));
     TAMLO_MARK("icon, accessibility");
 
