@@ -66,14 +66,14 @@ int main(int argc, char** argv) {
         return fail("accessibility is on before the switch is");
 
     Seen seen;
-    QDBusConnection::sessionBus().connect(QString(), kPath, kProperties,
-                                          QStringLiteral("PropertiesChanged"), &seen,
-                                          SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
+    QDBusConnection::sessionBus().connect(
+        QString(), kPath, kProperties, QStringLiteral("PropertiesChanged"), &seen,
+        SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
     Observer observer;
     QAccessible::installActivationObserver(&observer);
     const QDBusMessage set =
-        status(QStringLiteral("Set"), {kStatus, QStringLiteral("IsEnabled"),
-                                       QVariant::fromValue(QDBusVariant(true))});
+        status(QStringLiteral("Set"),
+               {kStatus, QStringLiteral("IsEnabled"), QVariant::fromValue(QDBusVariant(true))});
     if (set.type() == QDBusMessage::ErrorMessage)
         return fail(qPrintable(set.errorMessage()));
 

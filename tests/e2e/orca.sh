@@ -13,10 +13,10 @@ orca_session "$0" "$@"
 shift
 
 # What the program meets today, in the order they run.
-ORCA_CHECKS=(late opens whereami)
+ORCA_CHECKS=(late opens whereami name)
 # What the program does not meet yet: each fails today. Move a name into ORCA_CHECKS once the
 # program meets it.
-ORCA_AWAITING=(tab move counters newgame about results)
+ORCA_AWAITING=(tab move counters newgame about results win table)
 
 MAIN_NAME="Tamlo 2.4"
 
@@ -39,6 +39,40 @@ game_down() {
 board() {
     /usr/bin/python3 "$E2E_DIR/atspi.py" "$GAME_PID" cells | awk '{ print $1, $2 }'
 }
+
+# The deal's values in row order, 0 for the empty cell.
+board_values() {
+    board | awk '{ printf "%s ", ($2 == "empty" ? 0 : $2) }'
+}
+
+# near_win: the game played with real arrow keys to one key from solved, which is left in
+# LAST_KEY. Half of all deals cannot be solved: the game is started again until one can.
+near_win() {
+    local keys
+    for _ in $(seq 10); do
+        # shellcheck disable=SC2046
+        if keys=$(/usr/bin/python3 "$E2E_DIR/solve.py" $(board_values)); then
+            [ -n "$keys" ] || fail "the deal is already solved"
+            LAST_KEY=$(tail -n 1 <<<"$keys")
+            keys=$(head -n -1 <<<"$keys")
+            # shellcheck disable=SC2086
+            [ -z "$keys" ] || xdotool key --delay 20 $keys
+            return 0
+        fi
+        game_down
+        game_up
+    done
+    fail "ten deals in a row could not be solved"
+}
+
+# won: the game is won with the last key, once.
+won() {
+    [ -z "$WON" ] || return 0
+    near_win
+    orca_key "$LAST_KEY"
+    WON=1
+}
+WON=
 
 # tab_to NAME: Tab until Orca names that control, at most ten times.
 tab_to() {
@@ -96,24 +130,34 @@ check_tab() {
     wait_spoken 5 "Hide push button"
 }
 
-# An arrow key that moves a tile is spoken: the tile that moved.
-check_move() {
-    local cells empty tile key
+# arrow_move: a real arrow key slides the tile beside the empty cell in its row into it; sets
+# MOVED to that tile's number and counts the move in MOVES.
+arrow_move() {
+    local cells empty key at
     cells=$(board) || fail "the board cannot be read"
     empty=$(awk '$2 == "empty" { print $1 }' <<<"$cells")
     if [ $(((empty - 1) % 4)) -lt 3 ]; then
-        key=Left tile=$(awk -v p=$((empty + 1)) '$1 == p { print $2 }' <<<"$cells")
+        key=Left at=$((empty + 1))
     else
-        key=Right tile=$(awk -v p=$((empty - 1)) '$1 == p { print $2 }' <<<"$cells")
+        key=Right at=$((empty - 1))
     fi
+    MOVED=$(awk -v p="$at" '$1 == p { print $2 }' <<<"$cells")
     orca_key "$key"
-    wait_spoken 5 "$tile"
+    MOVES=$((MOVES + 1))
+}
+MOVES=0
+
+# An arrow key that moves a tile is spoken: the tile that moved.
+check_move() {
+    arrow_move
+    wait_spoken 5 "$MOVED" -w
 }
 
-# The counters, asked for with "where am I", are read with their values (one move made before).
+# The counters, asked for with "where am I", are read with their values.
 check_counters() {
+    [ "$MOVES" -gt 0 ] || arrow_move
     orca_key KP_Enter
-    wait_spoken 5 "Clicks 1"
+    wait_spoken 5 "Clicks $MOVES"
     wait_spoken 5 "Seconds"
 }
 
@@ -142,6 +186,31 @@ check_results() {
     wait_spoken 5 "The Best!!! dialog"
     orca_key Return
     wait_spoken 5 "$MAIN_NAME"
+}
+
+# A win is spoken with or before the name dialog: that the board is solved.
+check_win() {
+    won
+    wait_spoken 5 "solved"
+}
+
+# The name dialog's edit is read, named by its label, when the dialog opens after a win; a name
+# typed, Return confirms it.
+check_name() {
+    [ -z "$NAMED" ] || return 0
+    won
+    wait_spoken 5 "Введите имя: text"
+    xdotool type --delay 20 "Orca"
+    orca_key Return
+    NAMED=1
+}
+NAMED=
+
+# After the name, the results window opens as a dialog named by its title.
+check_table() {
+    check_name
+    wait_spoken 5 "The Best!!! dialog"
+    orca_key Return
 }
 
 start_x wm

@@ -7,10 +7,11 @@
 #   orca_start                  speech-dispatcher and Orca, until Orca says that it is on
 #   orca_key KEY...             real keys (xdotool) to the focused window; speech before them is
 #                               no longer looked at
-#   wait_spoken SECONDS PHRASE  until an utterance since the last keys holds PHRASE
+#   wait_spoken SECONDS PHRASE  until an utterance since the last keys holds PHRASE (in any case;
+#                               -w after it: as a whole word)
 #   spoken                      the utterances since the last keys, one a line
 # Source lib.sh first, then this, then call orca_session.
-# shellcheck disable=SC2034
+# shellcheck shell=bash disable=SC2034
 
 ORCA_PID=
 ORCA_SCRIPT=
@@ -117,7 +118,8 @@ orca_started() {
 # spoken: what Orca said since the last orca_key (or since it started), one utterance a line.
 spoken() {
     [ -n "$ORCA_LOG" ] || return 0
-    sed -n "s/^.* - SPEECH OUTPUT: '\(.*\)'\( *{.*}\)\{0,1\}\( voice=[a-z]*\)\{0,1\}\r\{0,1\}\$/\1/p" \
+    # The utterance is quoted, then may come its voice settings: "{...}", "[{...}]", " voice=...".
+    sed -n "s/^.* - SPEECH OUTPUT: '\(.*\)'\([[{ ].*\)\{0,1\}\r\{0,1\}\$/\1/p" \
         "$ORCA_LOG" | tail -n +$((ORCA_FROM + 1))
 }
 
@@ -128,8 +130,10 @@ all_spoken() {
     ORCA_FROM=$from
 }
 
+# orca_said PHRASE [-w]: an utterance since the last keys holds PHRASE, in any case (with -w as
+# a whole word).
 orca_said() {
-    spoken | grep -qF -- "$1"
+    spoken | grep -qiF ${2:+"$2"} -- "$1"
 }
 
 # orca_mark: what was said so far is not looked at again.
@@ -142,10 +146,10 @@ orca_key() {
     xdotool key "$@"
 }
 
-# wait_spoken SECONDS PHRASE
+# wait_spoken SECONDS PHRASE [-w]: with -w, PHRASE is a whole word of an utterance.
 wait_spoken() {
     local deadline=$((SECONDS + $1))
-    until orca_said "$2"; do
+    until orca_said "$2" "${3:-}"; do
         if [ "$SECONDS" -ge "$deadline" ]; then
             echo "--- Orca said since the last keys:" >&2
             spoken >&2
