@@ -2,6 +2,7 @@
 // closes.
 
 #include "title.h"
+#include "toolkit/a11yswitch.h"
 #include "toolkit/accessible.h"
 #include "toolkit/application.h"
 #include "toolkit/picture.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     tk::Application app(argc, argv, QString::fromUtf8(kTitle));
     TAMLO_MARK("Qt platform start");
     tk::installAccessibility();
+    tk::followAccessibilitySwitch();
     app.setWindowIcon(tk::loadIcon(QStringLiteral("icon.png")));
     TAMLO_MARK("icon, accessibility");
     const Windows windows = buildWindows(app);

@@ -15,6 +15,7 @@ test_packages=(
     xvfb xauth xdotool x11-utils openbox imagemagick libx11-dev libxtst-dev
     libfreetype-dev
     qt6-base-private-dev dbus at-spi2-core python3-pyatspi
+    orca speech-dispatcher python3-speechd dconf-service dconf-gsettings-backend procps bsdutils
     clang libclang-rt-14-dev
     weston qt6-wayland
     desktop-file-utils appstream man-db util-linux
