@@ -8,22 +8,17 @@
 
 #include "game/board.h"
 #include "game/play.h"
+#include "tables.h"
 
 namespace game {
 namespace {
 
-std::vector<int> values(const Board& board) {
-    std::vector<int> out;
-    for (const TCell& cell : board.cells()) {
-        out.push_back(cell.value);
-    }
-    return out;
-}
+using testing::valuesOf;
 
 std::vector<int> dealt(Random& random) {
     Board board;
     board.deal(random);
-    return values(board);
+    return valuesOf(board);
 }
 
 TEST(RandomTest, DrawRejectsTheUnevenTopOfTheOutputRange) {
@@ -84,7 +79,7 @@ TEST(DealTest, EveryDealIsAPermutationAndTheEmptyCellReachesEveryPosition) {
         Random random(seed);
         Board board;
         board.deal(random);
-        std::vector<int> sorted = values(board);
+        std::vector<int> sorted = valuesOf(board);
         std::sort(sorted.begin(), sorted.end());
         ASSERT_EQ(sorted, all) << "seed " << seed;
         for (position p = 1; p <= kCells; ++p) {
@@ -171,7 +166,7 @@ TEST(BoardTest, TileSlidingIsTheNeighbourOppositeTheDirectionAndNoneAtTheEdge) {
         {13, D::Down, 9},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
+        SCOPED_TRACE(::testing::Message()
                      << "empty at " << c.empty << ", direction " << static_cast<int>(c.d));
         const Board board = emptyAt(c.empty);
         EXPECT_EQ(board.tileSliding(c.d), c.tile);
