@@ -5,6 +5,8 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <fontconfig/fontconfig.h>
 #include <mutex>
 #include <stop_token>
@@ -65,7 +67,21 @@ FontsFound& fontsFound() {
 
 } // namespace
 
+// Qt's desktop platforms abort without a display, offering to reinstall the program; the others
+// (offscreen, vnc, ...) need none.
+bool Application::displayFound() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const bool desktop =
+        platform.isEmpty() || platform.startsWith("xcb") || platform.startsWith("wayland");
+    return !desktop || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 void Application::prepare() {
+    if (!displayFound()) {
+        std::fputs("No display found: neither DISPLAY nor WAYLAND_DISPLAY is set.\n", stderr);
+        std::exit(1);
+    }
     fontsFound().start();
     // Through shared memory every repaint ends in a round trip to the X server before the next
     // one may start; for windows this small sending the pixels costs less, and a game's seconds

@@ -15,8 +15,11 @@ class Window;
 class Application : public QApplication {
 public:
     // Call before the application object exists: layouts are pixels, so scale only by whole
-    // factors; and the installed faces start being found beside the start.
+    // factors; and the installed faces start being found beside the start. Without a display
+    // to show the windows on, says so and ends the program with status 1.
     static void prepare();
+    // Whether the platform Qt will start has a display to reach, as far as the environment tells.
+    static bool displayFound();
 
     Application(int& argc, char** argv, const QString& title);
     ~Application() override;
