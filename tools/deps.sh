@@ -22,7 +22,7 @@ test_packages=(
 )
 
 deb_packages=(
-    debhelper dpkg-dev
+    build-essential debhelper dpkg-dev
 )
 
 case "${1:-test}" in

@@ -1,6 +1,7 @@
-# Removes what `cmake --install` puts under a prefix, but never a list.dat: the results belong to
-# the players. The list of files comes from the install rules themselves, by installing into a
-# scratch folder first. Usage: cmake -DBUILD=FOLDER -DPREFIX=PREFIX -P tools/uninstall.cmake
+# Removes what `cmake --install` puts under a prefix, and the folders it made once they are empty,
+# but never a list.dat: the results belong to the players. The list of files comes from the install
+# rules themselves, by installing into a scratch folder first.
+# Usage: cmake -DBUILD=FOLDER -DPREFIX=PREFIX -P tools/uninstall.cmake
 # (DESTDIR in the environment is honoured.)
 if(NOT BUILD OR NOT PREFIX)
     message(FATAL_ERROR "usage: cmake -DBUILD=FOLDER -DPREFIX=PREFIX -P uninstall.cmake")
