@@ -36,4 +36,6 @@ if ! (cd "$copy" &&
 fi
 rm -f "$out"/tamlo_*.deb
 cp "$work"/tamlo_*.deb "$out/"
-echo "Built $(cd "$out" && ls tamlo_*.deb | sed "s|^|$1/|")"
+for deb in "$out"/tamlo_*.deb; do
+    echo "Built ${1%/}/${deb##*/}"
+done
