@@ -1,17 +1,20 @@
 # The two commands of the README: `make run` and `make test`. Both install what is missing first:
-# `run` only what building and playing need, `test` the test tools as well.
+# `run` only what building and playing need, `test` the test tools as well; `make deb` the
+# package's build tools.
 BUILD ?= build
 JOBS ?= $(shell nproc)
-# Where `make install` puts the game; `make run` plays that copy, so the results it saves there
-# outlive the build folder.
+# Where `make install` puts the game.
 PREFIX ?= $(HOME)/.local
 DESTDIR ?=
 export DESTDIR
 # A table shared by every user: by default when root installs outside a home.
 SHARED ?= $(if $(filter 0,$(shell id -u)),$(if $(filter $(HOME)/%,$(abspath $(PREFIX))),,yes),)
 
-.PHONY: all deps deps-test configure configure-test build build-test run test test-sanitize \
-	fuzz bench pictures format install uninstall clean
+# CMake's own make runs below this one; its folder changes are noise.
+MAKEFLAGS += --no-print-directory
+
+.PHONY: all deps deps-test deps-deb configure configure-test build build-test run test \
+	test-sanitize fuzz bench pictures format install uninstall deb clean
 
 all: build
 
@@ -25,6 +28,10 @@ $(BUILD)/.deps-test: tools/deps.sh
 	@bash tools/deps.sh test
 	@mkdir -p $(BUILD) && touch $@
 
+$(BUILD)/.deps-deb: tools/deps.sh
+	@bash tools/deps.sh deb
+	@mkdir -p $(BUILD) && touch $@
+
 # A first configure without the test tools; `make test` turns the tests on in the same folder.
 $(BUILD)/CMakeCache.txt: | $(BUILD)/.deps-run
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMLO_TESTS=OFF >/dev/null
@@ -35,6 +42,7 @@ $(BUILD)/.tests-on: $(BUILD)/.deps-test | $(BUILD)/CMakeCache.txt
 
 deps: $(BUILD)/.deps-run
 deps-test: $(BUILD)/.deps-test
+deps-deb: $(BUILD)/.deps-deb
 configure: $(BUILD)/CMakeCache.txt
 configure-test: $(BUILD)/.tests-on
 
@@ -44,9 +52,9 @@ build: deps configure
 build-test: deps-test configure-test
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Asked for by itself, often with sudo, install only copies what `make` built: building as root
-# would leave root's files in the player's tree. `make run` still builds before it installs.
-install: $(if $(filter install,$(MAKECMDGOALS)),built,build)
+# Install only copies what `make` built: run with sudo, building would leave root's files in the
+# player's tree.
+install: built
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 	@if [ -n "$(SHARED)" ]; then \
 		cmake --install $(BUILD) --prefix $(PREFIX) --component shared-table; fi
@@ -58,8 +66,9 @@ uninstall: built
 built:
 	@[ -f $(BUILD)/zembrolt ] || { echo "Nothing is built in $(BUILD): run make first." >&2; exit 1; }
 
-run: install
-	$(DESTDIR)$(PREFIX)/bin/zembrolt
+# The built program itself, installing nothing; its results are $(BUILD)/list.dat.
+run: build
+	$(BUILD)/zembrolt
 
 test: build-test
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
@@ -75,6 +84,10 @@ test-sanitize: deps-test
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 		UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS)
+
+# The Debian package, built from a copy of the sources; the .deb lands in the build folder.
+deb: deps-deb
+	@bash tools/deb.sh $(BUILD)
 
 # Fuzzes the loader for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 60

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Tamlo needs, only those that are missing; uses sudo when not
-# root. Usage: tools/deps.sh [run|test]
+# root. Usage: tools/deps.sh [run|test|deb]
 #   run   building and playing: compiler, CMake, make, Qt, fonts
 #   test  all of run, and the tools of the tests and benchmarks (the default)
+#   deb   all of run, and what building the Debian package needs
 set -euo pipefail
 
 run_packages=(
@@ -21,11 +22,16 @@ test_packages=(
     desktop-file-utils appstream man-db util-linux
 )
 
+deb_packages=(
+    build-essential debhelper dpkg-dev
+)
+
 case "${1:-test}" in
 run) packages=("${run_packages[@]}") ;;
 test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+deb) packages=("${run_packages[@]}" "${deb_packages[@]}") ;;
 *)
-    echo "usage: $0 [run|test]" >&2
+    echo "usage: $0 [run|test|deb]" >&2
     exit 2
     ;;
 esac

@@ -1,6 +1,7 @@
-# Removes what `cmake --install` puts under a prefix, but never a list.dat: the results belong to
-# the players. The list of files comes from the install rules themselves, by installing into a
-# scratch folder first. Usage: cmake -DBUILD=FOLDER -DPREFIX=PREFIX -P tools/uninstall.cmake
+# Removes what `cmake --install` puts under a prefix, and the folders it made once they are empty,
+# but never a list.dat: the results belong to the players. The list of files comes from the install
+# rules themselves, by installing into a scratch folder first.
+# Usage: cmake -DBUILD=FOLDER -DPREFIX=PREFIX -P tools/uninstall.cmake
 # (DESTDIR in the environment is honoured.)
 if(NOT BUILD OR NOT PREFIX)
     message(FATAL_ERROR "usage: cmake -DBUILD=FOLDER -DPREFIX=PREFIX -P uninstall.cmake")
@@ -35,9 +36,25 @@ foreach(file IN LISTS staged)
     endif()
 endforeach()
 
-# The program's own folders go when nothing is left in them (a list.dat keeps its folder).
+# The folders that the install made go when nothing is left in them, deepest first; the program's
+# own folders go too when empty (a list.dat keeps its folder).
 load_cache("${BUILD}" READ_WITH_PREFIX cache_ TAMLO_PROGRAM_DIR)
-foreach(folder "${destdir}${PREFIX}/${cache_TAMLO_PROGRAM_DIR}" "${destdir}${PREFIX}/share/doc/tamlo")
+set(program_dir "${destdir}${PREFIX}/${cache_TAMLO_PROGRAM_DIR}")
+set(folders)
+if(EXISTS "${program_dir}/.installed-folders")
+    file(STRINGS "${program_dir}/.installed-folders" made)
+    file(REMOVE "${program_dir}/.installed-folders")
+    foreach(folder IN LISTS made)
+        if(NOT folder STREQUAL "" AND NOT IS_ABSOLUTE "${folder}" AND NOT folder MATCHES "(^|/)\\.\\.(/|$)")
+            list(APPEND folders "${destdir}${PREFIX}/${folder}")
+        endif()
+    endforeach()
+endif()
+list(APPEND folders "${program_dir}" "${destdir}${PREFIX}/share/doc/tamlo")
+list(REMOVE_DUPLICATES folders)
+list(SORT folders)
+list(REVERSE folders)
+foreach(folder IN LISTS folders)
     if(IS_DIRECTORY "${folder}")
         file(GLOB left "${folder}/*" "${folder}/.*")
         if(NOT left)

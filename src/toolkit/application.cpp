@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QIcon>
 #include <QMessageBox>
+#include <cstdio>
+#include <cstdlib>
 
 #include "toolkit/fonts.h"
 #include "toolkit/startfonts.h"
@@ -17,7 +19,21 @@ bool ownNoShm = false; // set by us, not by the player
 
 } // namespace
 
+// Qt's desktop platforms abort without a display, offering to reinstall the program; the others
+// (offscreen, vnc, ...) need none.
+bool Application::displayFound() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const bool desktop =
+        platform.isEmpty() || platform.startsWith("xcb") || platform.startsWith("wayland");
+    return !desktop || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 void Application::prepare() {
+    if (!displayFound()) {
+        std::fputs("No display found: neither DISPLAY nor WAYLAND_DISPLAY is set.\n", stderr);
+        std::exit(1);
+    }
     ownNoShm = !qEnvironmentVariableIsSet(kNoShm);
     if (ownNoShm)
         qputenv(kNoShm, "1");

@@ -21,8 +21,11 @@ public:
     // costs less, and no repaint then waits on the X server's reply, so a running game wakes the
     // process once a second instead of three times. Qt reads it while the application object is
     // made; the constructor then takes it out again, so the programs the game starts (the mail
-    // client) do not inherit it.
+    // client) do not inherit it. Without a display to show the windows on, says so and ends the
+    // program with status 1.
     static void prepare();
+    // Whether the platform Qt will start has a display to reach, as far as the environment tells.
+    static bool displayFound();
 
     Application(int& argc, char** argv, const QString& title);
     ~Application() override;

@@ -88,6 +88,7 @@ check_files() {
     local page="$prefix/share/man/man6/zembrolt.6"
     man --warnings -l "$page" >/dev/null 2>"$E2E_WORK/man.log" || fail "man cannot show $page"
     [ ! -s "$E2E_WORK/man.log" ] || fail "the manual page has faults: $(cat "$E2E_WORK/man.log")"
+    grep -qxF ".I $table" "$page" || fail "the manual page does not name $table"
     grep -q 'MIT License' "$prefix/share/doc/tamlo/LICENSE" || fail "no licence installed"
 }
 
@@ -100,6 +101,8 @@ records="$(record 'Ann' 3 57 3)$(record 'Boris' 5 80 41)"
 
 case $case_name in
 user)
+    # A folder that was there before the install, empty, is no folder the install made.
+    mkdir -p "$prefix/share/applications"
     install_into
     check_files
     [ ! -e "$table" ] || fail "an install for one player made a list.dat"
@@ -121,6 +124,9 @@ user)
     [ "$(left_over)" = "./lib/tamlo/list.dat" ] ||
         fail "uninstalling left $(left_over | tr '\n' ' ') instead of just the results"
     [ "$(bytes_of "$table")" = "$before" ] || fail "uninstalling changed list.dat"
+    folders=$(cd "$prefix" && find . -mindepth 1 -type d | sort | tr '\n' ' ')
+    [ "$folders" = "./lib ./lib/tamlo ./share ./share/applications " ] ||
+        fail "uninstalling left the folders $folders"
     echo "PASS: installed, saved beside the real program, kept over reinstall and uninstall"
     ;;
 shared)
@@ -139,6 +145,13 @@ shared)
     printf "$records" >"$table"
     touch -d '2001-02-03 04:05:06' "$table"
     before=$(bytes_of "$table")
+    # The player may not read the sources' folder (root's home is 0700): the sanitizers'
+    # suppressions go with the player into the scratch folder.
+    if [[ "${LSAN_OPTIONS:-}" =~ (^|:)suppressions=([^:]*) ]]; then
+        cp "${BASH_REMATCH[2]}" "$E2E_WORK/lsan.supp"
+        chmod 644 "$E2E_WORK/lsan.supp"
+        as_player+=(env "LSAN_OPTIONS=${LSAN_OPTIONS/suppressions=${BASH_REMATCH[2]}/suppressions=$E2E_WORK/lsan.supp}")
+    fi
     start_x
     play_and_close "${as_player[@]}"
     [ "$(stat -c %Y "$table")" -gt "$(date -d '2001-02-03 04:05:06' +%s)" ] ||
@@ -199,6 +212,7 @@ destdir)
         fail "the staged entry does not start /usr/bin/zembrolt"
     ! grep -rqF "$stage" "$stage" || fail "an installed file names the stage"
     [ ! -e "$stage/usr/lib/tamlo/list.dat" ] || fail "a package would own a list.dat"
+    [ -z "$(find "$stage" -name .installed-folders)" ] || fail "a package would own a list of folders"
     echo "PASS: a staged install for a package"
     ;;
 notests)

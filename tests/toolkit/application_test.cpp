@@ -43,6 +43,63 @@ INSTANTIATE_TEST_SUITE_P(
                                   QString::fromUtf8("Ошибка.")}),
     [](const testing::TestParamInfo<ErrorTextCase>& info) { return info.param.name; });
 
+// The environment of one start: each variable's value, or nullptr for unset.
+struct DisplayCase {
+    const char* name;
+    const char* platform;
+    const char* display;
+    const char* waylandDisplay;
+    bool found;
+    friend void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DisplayFound : public testing::TestWithParam<DisplayCase> {
+protected:
+    void SetUp() override {
+        for (const char* name : kNames)
+            saved_.emplace_back(qgetenv(name), qEnvironmentVariableIsSet(name));
+        const DisplayCase& c = GetParam();
+        set("QT_QPA_PLATFORM", c.platform);
+        set("DISPLAY", c.display);
+        set("WAYLAND_DISPLAY", c.waylandDisplay);
+    }
+    void TearDown() override {
+        for (std::size_t i = 0; i < std::size(kNames); ++i) {
+            if (saved_[i].second)
+                qputenv(kNames[i], saved_[i].first);
+            else
+                qunsetenv(kNames[i]);
+        }
+    }
+
+private:
+    static void set(const char* name, const char* value) {
+        if (value)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+    static constexpr const char* kNames[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
+    std::vector<std::pair<QByteArray, bool>> saved_;
+};
+
+TEST_P(DisplayFound, OnlyADesktopPlatformWithoutDisplayHasNone) {
+    EXPECT_EQ(tk::Application::displayFound(), GetParam().found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, DisplayFound,
+    testing::Values(DisplayCase{"X11", nullptr, ":0", nullptr, true},
+                    DisplayCase{"Wayland", nullptr, nullptr, "wayland-0", true},
+                    DisplayCase{"Neither", nullptr, nullptr, nullptr, false},
+                    DisplayCase{"BothEmpty", nullptr, "", "", false},
+                    DisplayCase{"EmptyPlatform", "", nullptr, nullptr, false},
+                    DisplayCase{"XcbChosen", "xcb", nullptr, nullptr, false},
+                    DisplayCase{"WaylandChosen", "wayland", nullptr, nullptr, false},
+                    DisplayCase{"XcbWithDisplay", "xcb", ":1", nullptr, true},
+                    DisplayCase{"Offscreen", "offscreen", nullptr, nullptr, true}),
+    [](const testing::TestParamInfo<DisplayCase>& info) { return info.param.name; });
+
 struct BoxSeen {
     bool critical = false;
     int buttons = 0;

@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Builds the package with tools/deb.sh, runs lintian on it, checks what it holds and what its
+# maintainer scripts do to the table on a scratch root. Usage: package.sh SOURCE
+set -euo pipefail
+source_dir=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+
+for tool in dpkg-buildpackage dpkg-checkbuilddeps dh lintian; do
+    command -v "$tool" >/dev/null ||
+        skip "no $tool: install the package tools with 'bash tools/deps.sh deb' and lintian"
+done
+(cd "$source_dir" && dpkg-checkbuilddeps) >"$work/builddeps.log" 2>&1 ||
+    skip "the build dependencies are missing: $(cat "$work/builddeps.log")"
+[ "$(id -u)" -eq 0 ] || skip "installing on a scratch root needs root"
+
+bash "$source_dir/tools/deb.sh" "$work/out" >"$work/deb.log" 2>&1 ||
+    fail "the package did not build: $(cat "$work/deb.log")"
+debs=("$work"/out/tamlo_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "not one .deb in the output: ${debs[*]}"
+deb=${debs[0]}
+version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
+
+# Every error and warning fails but the one a first upload always has.
+lintian -EviIL +pedantic "$work"/out/deb-build/tamlo_*.changes >"$work/lintian.log" 2>&1 || true
+grep -q '^[EWIPX]: ' "$work/lintian.log" || grep -q '^W: tamlo: initial' "$work/lintian.log" ||
+    fail "lintian said nothing that looks like tags: $(head -n 20 "$work/lintian.log")"
+grep -E '^[EW]: ' "$work/lintian.log" | grep -v ': initial-upload-closes-no-bugs' >"$work/bad.log" &&
+    fail "lintian: $(cat "$work/bad.log")"
+
+# What the package holds.
+[ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the section is not games"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the version is not $version"
+# Modes and owners too: nothing setuid or setgid, nothing under /var, no upstream LICENSE.
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $2, $6, $7, $8 }' | sed 's| \./| |; s/ *$//' |
+    sort -k3 >"$work/contents"
+file="-rw-r--r-- root/root"
+expected=(
+    "-rwxr-xr-x root/root usr/lib/games/tamlo/zembrolt"
+    "lrwxrwxrwx root/root usr/games/zembrolt -> ../lib/games/tamlo/zembrolt"
+    "lrwxrwxrwx root/root usr/lib/games/tamlo/list.dat -> /var/games/tamlo/list.dat"
+    "$file usr/share/applications/zembrolt.desktop"
+    "$file usr/share/metainfo/org.example.tamlo.metainfo.xml"
+    "$file usr/share/man/man6/zembrolt.6.gz"
+    "$file usr/share/doc/tamlo/copyright"
+    "$file usr/share/doc/tamlo/README.Debian"
+    "$file usr/share/doc/tamlo/changelog.Debian.gz"
+)
+for size in 16 24 32 48 64 128 256; do
+    expected+=("$file usr/share/icons/hicolor/${size}x${size}/apps/zembrolt.png")
+done
+printf '%s\n' "${expected[@]}" | sort -k3 >"$work/expected"
+diff "$work/contents" "$work/expected" >"$work/contents.diff" ||
+    fail "the package's files differ from the expected ones (< package, > expected):
+$(cat "$work/contents.diff")"
+dpkg-deb -c "$deb" | awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" { print }' | grep . &&
+    fail "a folder in the package has an unusual mode"
+
+files="$work/files"
+dpkg-deb -x "$deb" "$files"
+grep -qx 'Exec="/usr/games/zembrolt"' "$files/usr/share/applications/zembrolt.desktop" ||
+    fail "the desktop entry does not start /usr/games/zembrolt"
+zcat "$files/usr/share/man/man6/zembrolt.6.gz" >"$work/zembrolt.6"
+grep -qx '.I /usr/lib/games/tamlo/list.dat' "$work/zembrolt.6" &&
+    grep -q '/var/games/tamlo/list.dat' "$work/zembrolt.6" ||
+    fail "the manual page does not name the table and where it lives"
+! grep -qF "$work" "$files/usr/lib/games/tamlo/zembrolt" || fail "the program names its build folder"
+
+# The maintainer scripts on a scratch root, run by dpkg itself; the root holds no other package.
+root="$work/root"
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/games"
+touch "$root/var/lib/dpkg/status"
+dpkg_root() {
+    dpkg --root="$root" --force-script-chrootless --force-depends "$@" >>"$work/dpkg.log" 2>&1 ||
+        fail "dpkg $* failed: $(cat "$work/dpkg.log")"
+}
+table="$root/var/games/tamlo/list.dat"
+state() {
+    stat -c '%F %a %g' "$table"
+}
+
+dpkg_root -i "$deb"
+[ "$(state)" = "regular empty file 666 0" ] || fail "after the install the table is $(state)"
+[ "$(stat -c %a "${table%/*}")" = 755 ] || fail "the table's folder is $(stat -c %a "${table%/*}")"
+[ "$(readlink "$root/usr/lib/games/tamlo/list.dat")" = /var/games/tamlo/list.dat ] ||
+    fail "the program's folder does not link to the table"
+
+# An administrator's mode and group, and the players' results, through reinstall, upgrade,
+# remove and a fresh install.
+printf 'results' >"$table"
+chmod 664 "$table"
+chgrp 60 "$table"
+kept="regular file 664 60"
+dpkg-deb -R "$deb" "$work/next"
+sed -i "s/^Version: .*/Version: $version+1/" "$work/next/DEBIAN/control"
+dpkg-deb -b "$work/next" "$work/next.deb" >/dev/null
+for step in "-i $deb" "-i $work/next.deb" "-r tamlo" "-i $deb"; do
+    # shellcheck disable=SC2086
+    dpkg_root $step
+    [ "$(state)" = "$kept" ] && [ "$(cat "$table")" = results ] ||
+        fail "dpkg $step changed the table: $(state), '$(cat "$table")'"
+done
+[ "$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Version}' tamlo)" = "$version" ] ||
+    fail "the downgrade did not take"
+
+# A table that was deleted comes back empty; a purge takes it and its folder.
+rm "$table"
+dpkg_root -i "$deb"
+[ "$(state)" = "regular empty file 666 0" ] || fail "a deleted table came back as $(state)"
+dpkg_root -r tamlo
+[ ! -e "$root/usr/lib/games/tamlo" ] || fail "removing left $(find "$root/usr/lib/games/tamlo")"
+[ -f "$table" ] || fail "removing took the table"
+dpkg_root -P tamlo
+[ ! -e "${table%/*}" ] || fail "purging left $(find "${table%/*}")"
+[ -d "$root/var/games" ] || fail "purging took /var/games"
+echo "PASS: $(basename "$deb") builds, is lintian-clean, and keeps the shared table as it should"
