@@ -2,7 +2,7 @@
 # Installs the Debian packages that Tamlo needs, only those that are missing; uses sudo when not
 # root. Usage: tools/deps.sh [run|test|deb]
 #   run   building and playing: compiler, CMake, make, Qt, fonts
-#   test  all of run, and the tools of the tests and benchmarks (the default)
+#   test  all of run and deb, and the tools of the tests and benchmarks (the default)
 #   deb   all of run, and what building the Debian package needs
 set -euo pipefail
 
@@ -20,6 +20,7 @@ test_packages=(
     clang libclang-rt-14-dev
     weston qt6-wayland
     desktop-file-utils appstream man-db util-linux
+    lintian
 )
 
 deb_packages=(
@@ -28,7 +29,7 @@ deb_packages=(
 
 case "${1:-test}" in
 run) packages=("${run_packages[@]}") ;;
-test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+test) packages=("${run_packages[@]}" "${deb_packages[@]}" "${test_packages[@]}") ;;
 deb) packages=("${run_packages[@]}" "${deb_packages[@]}") ;;
 *)
     echo "usage: $0 [run|test|deb]" >&2
