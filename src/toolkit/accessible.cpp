@@ -386,9 +386,9 @@ bool silent(QAccessibleInterface* control) {
            !control->state().focusable && (!actions || actions->actionNames().isEmpty());
 }
 
-// A window as a reader meets it: a secondary window is a dialog, modal while shown so, and none
-// can be resized; the silent controls are left out, so that a reader's review and a walk through
-// the window meet only what can be read or pressed.
+// A window as a reader meets it, named by its title or the name it is given: a secondary window
+// is a dialog, modal while shown so; the silent controls are left out, so that a reader's review
+// and a walk through the window meet only what can be read or pressed.
 class WindowAccessible : public QAccessibleWidget {
 public:
     explicit WindowAccessible(Window* window)

@@ -180,16 +180,21 @@ check_about() {
 }
 
 # The results window, opened from the keyboard, is a dialog named by its title, read as a table
-# from its first row; Return closes it.
+# from its first row; Return closes it. Opened again after a visit that went down the table, it
+# starts at the first row again.
 check_results() {
+    local visit
     tab_to "Best Results!!! push button"
-    orca_key Return
-    wait_spoken 5 "The Best!!! dialog"
-    wait_spoken 5 "table with 9 rows 3 columns"
-    orca_key KP_Enter
-    wait_spoken 5 "row 1 of 9"
-    orca_key Return
-    wait_spoken 5 "$MAIN_NAME"
+    for visit in 1 2; do
+        orca_key Return
+        wait_spoken 5 "The Best!!! dialog"
+        wait_spoken 5 "table with 9 rows 3 columns"
+        orca_key KP_Enter
+        wait_spoken 5 "row 1 of 9"
+        [ "$visit" = 2 ] || orca_key Down Down
+        orca_key Return
+        wait_spoken 5 "Best Results!!! push button"
+    done
 }
 
 # A win is spoken with or before the name dialog: that the board is solved.
