@@ -17,6 +17,8 @@ TF_Best::TF_Best(tk::Window& owner, const tk::Frame& frame)
     setActiveControl(ui->list);
     ui->Close_B->onClick = [this] { Close_BClick(); };
     ui->list->onKeyPress = [this](int& key) { FormKeyPress(key); };
+    // The title a reader names the window by is the one shown, not the one of the layout.
+    setAccessibleName(ui->Label1->text());
 }
 
 TF_Best::~TF_Best() = default;
@@ -33,7 +35,7 @@ void TF_Best::FormCreate() {
     grid.setCell(2, 0, QStringLiteral("Time"));
 }
 
-void TF_Best::showTable(const game::BestTable& table) {
+void TF_Best::showTable(const game::BestTable& table, int newEntry) {
     tk::StringGrid& grid = *ui->list;
     for (int i = 1; i <= table.BestCount; ++i) {
         const game::TBestRec& e = table.BestList[static_cast<std::size_t>(i - 1)];
@@ -41,6 +43,8 @@ void TF_Best::showTable(const game::BestTable& table) {
         grid.setCell(1, i, QString::number(e.clicks));
         grid.setCell(2, i, QString::number(e.time));
     }
+    // Where a reader starts reading: never where the last visit left off.
+    grid.setCurrent(0, newEntry >= 0 && newEntry < table.BestCount ? newEntry + 1 : 1);
     showModal();
 }
 

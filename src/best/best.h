@@ -21,8 +21,10 @@ public:
     void FormCreate() override;
     void Close_BClick();
 
-    // Fills rows 1 to the table's length from it, then shows the window modally.
-    void showTable(const game::BestTable& table);
+    // Fills rows 1 to the table's length from it, then shows the window modally, its current
+    // cell in the row of `newEntry` (the entry's index, as the ranking gave it) or, with none
+    // (-1), in the first row.
+    void showTable(const game::BestTable& table, int newEntry = -1);
 
     // The close button whose glyph the other secondary windows copy.
     const tk::FlatButton& closeButton() const;

@@ -156,12 +156,13 @@ void Tmain::ie2click(game::position p) {
         return;
     const std::int32_t clicks = game_.Clicks();
     const std::int32_t seconds = game_.Seconds();
-    if (const int slot = game::rankResult(best_, clicks, seconds); slot >= 0) {
+    const int slot = game::rankResult(best_, clicks, seconds);
+    if (slot >= 0) {
         if (std::optional<QString> name = nameEntry->ask())
             EnteredName = *name;
         game::insertResult(best_, slot, {tk::toAnsi(EnteredName), clicks, seconds});
     }
-    ShowBestList();
+    ShowBestList(slot);
 }
 
 void Tmain::Ie2MouseDown(game::position p, Qt::MouseButton button) {
@@ -203,8 +204,8 @@ void Tmain::SpeedButton3Click() {
     ShowBestList();
 }
 
-void Tmain::ShowBestList() {
-    best->showTable(best_);
+void Tmain::ShowBestList(int newEntry) {
+    best->showTable(best_, newEntry);
 }
 
 void Tmain::FormArrowKey(tk::Arrow arrow) {

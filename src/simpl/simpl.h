@@ -50,7 +50,8 @@ public:
     void Close_BClick();
     void SpeedButton2Click();
     void SpeedButton3Click();
-    void ShowBestList();
+    // The table, on the row of the entry a win has just put in it, if any.
+    void ShowBestList(int newEntry = -1);
 
     // The frame pictures that the other windows copy.
     tk::Frame frame() const;

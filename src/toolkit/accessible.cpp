@@ -3,6 +3,7 @@
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <QScrollBar>
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -221,6 +222,9 @@ public:
         s.invalid = !isValid();
         s.focusable = row_ > 0;
         s.focused = current();
+        // A closed window's cells are nowhere, not where the window last stood.
+        s.invisible = !grid_ || !grid_->isVisible();
+        s.offscreen = !s.invisible && !shownArea().intersects(rect());
         return s;
     }
     void* interface_cast(QAccessible::InterfaceType t) override {
@@ -243,6 +247,10 @@ private:
     bool current() const {
         return isValid() && grid_->hasFocus() && grid_->currentCol() == col_ &&
                grid_->currentRow() == row_;
+    }
+    QRect shownArea() const {
+        QWidget* view = grid_->viewport();
+        return {view->mapToGlobal(QPoint(0, 0)), view->size()};
     }
 
     QPointer<StringGrid> grid_;
@@ -352,7 +360,7 @@ void GridFocusWatcher::tell() {
 }
 
 QRect GridCellAccessible::rect() const {
-    if (!isValid())
+    if (!isValid() || !grid_->isVisible())
         return {};
     int x = 0;
     for (int c = 0; c < col_; ++c)
@@ -370,6 +378,60 @@ QList<QAccessibleInterface*> GridCellAccessible::columnHeaderCells() const {
                  : QList<QAccessibleInterface*>{};
 }
 
+// Says nothing and does nothing: a frame strip, a face kept for copying, a backdrop.
+bool silent(QAccessibleInterface* control) {
+    QAccessibleActionInterface* actions = control->actionInterface();
+    return control->text(QAccessible::Name).isEmpty() &&
+           control->text(QAccessible::Description).isEmpty() && control->childCount() == 0 &&
+           !control->state().focusable && (!actions || actions->actionNames().isEmpty());
+}
+
+// A window as a reader meets it, named by its title or the name it is given: a secondary window
+// is a dialog, modal while shown so; the silent controls are left out, so that a reader's review
+// and a walk through the window meet only what can be read or pressed.
+class WindowAccessible : public QAccessibleWidget {
+public:
+    explicit WindowAccessible(Window* window)
+        : QAccessibleWidget(window,
+                            window->parentWidget() ? QAccessible::Dialog : QAccessible::Window) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.modal = widget()->isModal();
+        return s;
+    }
+    int childCount() const override { return static_cast<int>(told().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const std::vector<QAccessibleInterface*> controls = told();
+        return index >= 0 && index < static_cast<int>(controls.size())
+                   ? controls[static_cast<std::size_t>(index)]
+                   : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* control) const override {
+        const std::vector<QAccessibleInterface*> controls = told();
+        const auto found = std::find(controls.begin(), controls.end(), control);
+        return found == controls.end() ? -1 : static_cast<int>(found - controls.begin());
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        for (QAccessibleInterface* control : told()) {
+            if (control->rect().contains(x, y))
+                return control;
+        }
+        return nullptr;
+    }
+
+private:
+    std::vector<QAccessibleInterface*> told() const {
+        std::vector<QAccessibleInterface*> controls;
+        for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
+            QAccessibleInterface* control = QAccessibleWidget::child(i);
+            if (control && !silent(control))
+                controls.push_back(control);
+        }
+        return controls;
+    }
+};
+
 QAccessibleInterface* factory(const QString& className, QObject* object) {
     if (className == QLatin1String("tk::Picture"))
         return new PictureAccessible(static_cast<Picture*>(object));
@@ -381,9 +443,8 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
         return new LabelAccessible(static_cast<Label*>(object));
     if (className == QLatin1String("tk::StringGrid"))
         return new GridAccessible(static_cast<StringGrid*>(object));
-    // Named by its title, as a window with a title bar would be.
     if (className == QLatin1String("tk::Window"))
-        return new QAccessibleWidget(static_cast<Window*>(object), QAccessible::Window);
+        return new WindowAccessible(static_cast<Window*>(object));
     return nullptr;
 }
 

@@ -39,6 +39,8 @@ public:
 
     int currentCol() const { return curCol_; }
     int currentRow() const { return curRow_; }
+    // Kept inside the grid and under the header row.
+    void setCurrent(int col, int row);
 
     // Called for each typed character (Enter is 13); setting it to 0 keeps it from the grid.
     std::function<void(int&)> onKeyPress;
@@ -55,7 +57,6 @@ protected:
 private:
     QSize contentSize() const;
     void updateScrollBars();
-    void setCurrent(int col, int row);
 
     std::vector<int> widths_;
     std::vector<QStringList> cells_;

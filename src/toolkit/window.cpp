@@ -95,6 +95,8 @@ void Window::showEvent(QShowEvent* event) {
 }
 
 void Window::finishLayout() {
+    // No window has a border or grip to be resized by, and none may be.
+    setFixedSize(size());
     // Layouts store Windows faces in points at 96 dpi; installed faces in pixels keep them
     // independent of the screen and spare the font database a search for stand-ins.
     setFont(layoutFont(font()));

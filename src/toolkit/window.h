@@ -30,7 +30,7 @@ public:
     void showFirst();
     void setCentreOnDesktop(bool onDesktop) { centreOnDesktop_ = onDesktop; }
 
-    // After the layout: fonts to installed faces in pixels.
+    // After the layout: fonts to installed faces in pixels, and the size fixed.
     void finishLayout();
 
     // The control that takes the keyboard focus whenever the window is shown.

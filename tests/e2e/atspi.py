@@ -1,11 +1,16 @@
 """Reads and presses the running program from outside, as a screen reader does, over AT-SPI.
 
-Usage: atspi.py PID cells | press POSITION | button NAME | text NAME | table
+Usage: atspi.py PID cells | press POSITION | button NAME | text NAME | table | windows | clutter
+                  | current | cells-showing
   cells     the 16 cells, "position name description" a line, in row order by their place on screen
   press     the Press action of the cell at POSITION (1 to 16)
   button    the Press action of the showing button named NAME
   text      the text of the label named NAME
   table     the results table: its column headers, its row count, then its cells row by row
+  windows   the windows, "role|name|states" a line, the states among modal, resizable and showing
+  clutter   what a reader meets that says and does nothing, "role in WINDOW at X,Y WxH" a line
+  current   the showing table's focused cell: "row column name"
+  cells-showing  how many cells of the results table, shown or not, say that they are showing
 Exits with status 1 when what it looks for is not (yet) there.
 """
 import re
@@ -59,6 +64,36 @@ def text_of(node):
     return node.queryText().getText(0, -1)
 
 
+def has_text(node):
+    try:
+        return node.queryText().characterCount > 0
+    except NotImplementedError:
+        return False
+
+
+def has_actions(node):
+    try:
+        return node.queryAction().nActions > 0
+    except NotImplementedError:
+        return False
+
+
+def clutter(node):
+    """Says nothing: a picture with no name or action, or a nameless frame around others. A table
+    says what it holds, and an empty cell is still a place of its table."""
+    if node.name or node.description or has_text(node) or has_actions(node):
+        return False
+    return pyatspi.ROLE_TABLE not in (node.getRole(), node.parent.getRole())
+
+
+def all_tables(app):
+    return [n for n in walk(app) if n.getRole() == pyatspi.ROLE_TABLE]
+
+
+STATES = [("modal", pyatspi.STATE_MODAL), ("resizable", pyatspi.STATE_RESIZABLE),
+          ("showing", pyatspi.STATE_SHOWING)]
+
+
 def main():
     pid, command, args = int(sys.argv[1]), sys.argv[2], sys.argv[3:]
     app = program(pid)
@@ -87,6 +122,31 @@ def main():
         print(table.nRows)
         for r in range(table.nRows):
             print("|".join(table.getAccessibleAt(r, c).name for c in range(table.nColumns)))
+    elif command == "windows":
+        for window in app:
+            states = window.getState()
+            print("|".join([window.getRoleName(), window.name,
+                            " ".join(name for name, state in STATES if states.contains(state))]))
+    elif command == "clutter":
+        for node in walk(app):
+            if node.parent is not None and node.parent is not app and clutter(node):
+                x, y = node.queryComponent().getPosition(pyatspi.DESKTOP_COORDS)
+                w, h = node.queryComponent().getSize()
+                print(f"{node.getRoleName()} in {node.parent.name!r} at {x},{y} {w}x{h}")
+    elif command == "current":
+        showing_tables = [t for t in all_tables(app) if showing(t)]
+        if len(showing_tables) != 1:
+            sys.exit(f"{len(showing_tables)} tables showing")
+        table = showing_tables[0].queryTable()
+        focused = [(r, c, table.getAccessibleAt(r, c)) for r in range(table.nRows)
+                   for c in range(table.nColumns)
+                   if table.getAccessibleAt(r, c).getState().contains(pyatspi.STATE_FOCUSED)]
+        if len(focused) != 1:
+            sys.exit(f"{len(focused)} cells focused")
+        row, column, cell = focused[0]
+        print(row, column, cell.name)
+    elif command == "cells-showing":
+        print(sum(1 for t in all_tables(app) for c in t if c is not None and showing(c)))
     else:
         sys.exit(f"unknown command {command}")
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The real program read and pressed from outside as a screen reader does, over the accessibility
 # bus: the cells found by role and name, a movable tile pressed, then one moved by an arrow key,
-# the counter's new value and the moved tiles' cells read back, and the results table's header.
+# the counter's new value and the moved tiles' cells read back, and the results table's header;
+# the windows' roles and states, no object that says and does nothing, and where the results
+# window's current cell is each time it opens and its cells once it has closed.
 # Usage: atspi.sh PROGRAM, inside a D-Bus session of its own (as CTest runs it), which ends with it.
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh" "$1"
@@ -20,6 +22,11 @@ cell_name() {
 }
 
 start_x
+# The accessibility bus launcher puts its socket in the user's cache folder, one path for every
+# session of the user: with a folder of this run's own, a run beside another keeps its own bus.
+mkdir -p "$E2E_WORK/cache"
+dbus-update-activation-environment XDG_CACHE_HOME="$E2E_WORK/cache" DISPLAY="$DISPLAY" ||
+    fail "the session bus does not take the launcher's environment"
 new_folder "$(record '<b>x</b>' 8 7 8)$(record '&amp;' 5 9 10)"
 # Asking for the desktop starts the accessibility bus, which the program then finds.
 /usr/bin/python3 -c 'import pyatspi; pyatspi.Registry.getDesktop(0)' ||
@@ -29,6 +36,24 @@ wait_main
 main=$WIN
 wait_painted
 wait_until 10 "the reader to find the 16 cells" read_cells
+
+# The windows as the reader meets them: "role|name|states" (of modal, resizable, showing).
+windows_are() {
+    local now
+    now=$(reader windows)
+    [ "$now" = "$1" ] || fail "the windows read:
+$now
+not:
+$1"
+}
+no_clutter() {
+    local found
+    found=$(reader clutter)
+    [ -z "$found" ] || fail "$(wc -l <<<"$found") objects that say and do nothing $1:
+$found"
+}
+windows_are "frame|Tamlo 2.4|showing"
+no_clutter "in the main window"
 
 empty=$(awk '$2 == "empty" { print $1 }' <<<"$CELLS")
 [ "$(wc -w <<<"$empty")" = 1 ] || fail "not one empty cell: $CELLS"
@@ -79,6 +104,43 @@ wait_until 10 "the reader to find the results table" read_table
 [ "$(sed -n 2p <<<"$TABLE")" = 9 ] || fail "the table does not have 9 rows: $TABLE"
 [ "$(sed -n 3p <<<"$TABLE")" = "<b>x</b>|7|8" ] || fail "the first row reads: $(sed -n 3p <<<"$TABLE")"
 [ "$(sed -n 4p <<<"$TABLE")" = "&amp;|9|10" ] || fail "the second row reads: $(sed -n 4p <<<"$TABLE")"
+windows_are "frame|Tamlo 2.4|showing
+dialog|The Best!!!|modal showing"
+no_clutter "with the results open"
+# "row column name" of the focused cell: the first row, opened by the button.
+[ "$(reader current)" = "0 0 <b>x</b>" ] || fail "the results open on: $(reader current)"
+[ "$(reader cells-showing)" = 30 ] || fail "$(reader cells-showing) of 30 cells showing, open"
+# Left on an empty row, closed, and opened again: the first row again.
+press_key "$results" Down
+press_key "$results" Down
+left_on() {
+    [ "$(reader current)" = "$1" ]
+}
+wait_until 5 "the current cell to move to the third row" left_on "2 0 "
 press_key "$results" Return
 wait_until 5 "the results window to close" no_window 260 233
-echo "PASS: cells found by role and name, a tile pressed and moved, counter and table read"
+windows_are "frame|Tamlo 2.4|showing
+dialog|The Best!!!|"
+[ "$(reader cells-showing)" = 0 ] || fail "$(reader cells-showing) cells of the closed window showing"
+reader button "Best Results!!!" || fail "the results cannot be opened again"
+wait_window 260 233
+results=$WIN
+wait_until 10 "the reader to find the results table again" read_table
+[ "$(reader current)" = "0 0 <b>x</b>" ] ||
+    fail "the results open again on: $(reader current), where the last visit left"
+press_key "$results" Return
+wait_until 5 "the results window to close" no_window 260 233
+
+# About: a modal dialog, with no nameless frame around its texts and no frame pictures.
+reader button About || fail "About cannot be opened"
+wait_window 298 219
+about=$WIN
+about_up() {
+    [ "$(reader windows | tail -n 1)" = "dialog|About|modal showing" ]
+}
+wait_until 10 "the reader to find About" about_up
+no_clutter "with About open"
+press_key "$about" Return
+wait_until 5 "About to close" no_window 298 219
+echo "PASS: cells found by role and name, a tile pressed and moved, counter and table read;" \
+    "windows, states, current cells and hidden cells as a reader needs them, no clutter"

@@ -13,10 +13,10 @@ orca_session "$0" "$@"
 shift
 
 # What the program meets today, in the order they run.
-ORCA_CHECKS=(late opens whereami name)
+ORCA_CHECKS=(late opens whereami name table)
 # What the program does not meet yet: each fails today. Move a name into ORCA_CHECKS once the
 # program meets it.
-ORCA_AWAITING=(tab move counters newgame about results win table)
+ORCA_AWAITING=(tab move counters newgame about results win)
 
 MAIN_NAME="Tamlo 2.4"
 
@@ -179,13 +179,22 @@ check_about() {
     wait_spoken 5 "$MAIN_NAME"
 }
 
-# The results window is a modal dialog named by its title; Return closes it.
+# The results window, opened from the keyboard, is a dialog named by its title, read as a table
+# from its first row; Return closes it. Opened again after a visit that went down the table, it
+# starts at the first row again.
 check_results() {
+    local visit
     tab_to "Best Results!!! push button"
-    orca_key Return
-    wait_spoken 5 "The Best!!! dialog"
-    orca_key Return
-    wait_spoken 5 "$MAIN_NAME"
+    for visit in 1 2; do
+        orca_key Return
+        wait_spoken 5 "The Best!!! dialog"
+        wait_spoken 5 "table with 9 rows 3 columns"
+        orca_key KP_Enter
+        wait_spoken 5 "row 1 of 9"
+        [ "$visit" = 2 ] || orca_key Down Down
+        orca_key Return
+        wait_spoken 5 "Best Results!!! push button"
+    done
 }
 
 # A win is spoken with or before the name dialog: that the board is solved.
@@ -206,11 +215,17 @@ check_name() {
 }
 NAMED=
 
-# After the name, the results window opens as a dialog named by its title.
+# After the name, the results window opens as a dialog named by its title, on the new result's
+# row, which is read: the name typed first. Return closes it.
 check_table() {
     check_name
     wait_spoken 5 "The Best!!! dialog"
+    wait_spoken 5 "table with 9 rows 3 columns"
+    wait_spoken 5 "Orca" -w
+    orca_key KP_Enter
+    wait_spoken 5 "row 1 of 9"
     orca_key Return
+    wait_spoken 5 "$MAIN_NAME"
 }
 
 start_x wm

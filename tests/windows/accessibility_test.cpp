@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QTest>
+#include <algorithm>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
@@ -172,17 +173,113 @@ TEST_F(Accessibility, TheCountersAreNamedAndShowTheirValuesAsTextAndTellEachChan
     EXPECT_EQ(seenFor(mainUi.sk, QAccessible::TextUpdated).size(), 1u);
 }
 
-TEST_F(Accessibility, TheWindowsAreWindowsNamedByTheTitlesThePlayerSees) {
-    const std::vector<std::pair<QWidget*, QString>> windows = {
-        {main_, QStringLiteral("Tamlo 2.4")},
-        {best_, QStringLiteral("Десятка сильнейших!!!")},
-        {about_, QStringLiteral("About")},
-        {nameEntry_, QStringLiteral("Введите имя:")},
-    };
-    for (const auto& [window, title] : windows) {
-        EXPECT_EQ(iface(window)->role(), QAccessible::Window) << title.toStdString();
-        EXPECT_EQ(nameOf(window), title);
+// Every object a reader reaches from the window, below it.
+void reachable(QAccessibleInterface* node, std::vector<QAccessibleInterface*>& out) {
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface* c = node->child(i);
+        ASSERT_NE(c, nullptr) << i << " of " << node->childCount();
+        out.push_back(c);
+        reachable(c, out);
     }
+}
+
+TEST_F(Accessibility, TheWindowsAreNamedByTheTitlesThePlayerSeesAndTheOthersAreModalDialogs) {
+    struct Case {
+        QWidget* window;
+        QAccessible::Role role;
+        QString name;
+    };
+    const std::vector<Case> cases = {
+        {main_, QAccessible::Window, QStringLiteral("Tamlo 2.4")},
+        {best_, QAccessible::Dialog, QStringLiteral("The Best!!!")},
+        {about_, QAccessible::Dialog, QStringLiteral("About")},
+        {nameEntry_, QAccessible::Dialog, QStringLiteral("Введите имя:")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(iface(c.window)->role(), c.role);
+        EXPECT_EQ(nameOf(c.window), c.name);
+        EXPECT_FALSE(iface(c.window)->state().sizeable);
+        EXPECT_FALSE(iface(c.window)->state().modal) << "not shown modally now";
+        EXPECT_EQ(c.window->minimumSize(), c.window->maximumSize());
+    }
+    EXPECT_EQ(WindowProbe::ui(*best_).Label1->text(), QStringLiteral("The Best!!!"));
+
+    // Modal while shown so, and not after.
+    std::vector<QString> modal;
+    const auto readModal = [&](QWidget* m) {
+        if (iface(m)->state().modal && !iface(m)->state().invisible)
+            modal.push_back(m->metaObject()->className());
+        QTest::keyClick(keyTarget(m), Qt::Key_Return);
+    };
+    ModalScript script({readModal, readModal});
+    QTest::mouseClick(ui().SpeedButton3, Qt::LeftButton);
+    QTest::mouseClick(ui().SpeedButton2, Qt::LeftButton);
+    EXPECT_EQ(script.seen(), (std::vector<QString>{"TF_Best", "TAbout"}));
+    EXPECT_EQ(modal, (std::vector<QString>{"TF_Best", "TAbout"}));
+    EXPECT_FALSE(iface(best_)->state().modal);
+    EXPECT_FALSE(iface(about_)->state().modal);
+}
+
+// The frame strips, the faces kept for copying, the strip's picture and About's backdrop say
+// nothing and do nothing: a reader meets none of them, and meets the rest with the window as
+// their parent.
+TEST_F(Accessibility, AWindowsTreeHoldsOnlyWhatCanBeReadOrPressed) {
+    const Ui::Tmain& m = ui();
+    const Ui::TF_Best& b = WindowProbe::ui(*best_);
+    const Ui::TAbout& a = WindowProbe::ui(*about_);
+    const Ui::TForm3& n = WindowProbe::ui(*nameEntry_);
+    std::vector<QWidget*> mainControls = {m.Label1,  m.SpeedButton3, m.SpeedButton2, m.Hide_B,
+                                          m.Close_B, m.klik,         m.SpeedButton1, m.sk};
+    for (game::position p = 1; p <= game::kCells; ++p)
+        mainControls.push_back(cellAt(p));
+    struct Case {
+        QWidget* window;
+        std::vector<QWidget*> controls;
+        std::vector<QWidget*> silent;
+    };
+    const std::vector<Case> cases = {
+        {main_, mainControls, {m.i_u, m.Image3, m.i_l, m.i_r, m.i_d, m.Ie1, m.Ie2, m.Ie3, m.ie4}},
+        {best_, {b.list, b.Close_B, b.Label1}, {b.i_u, b.i_l, b.i_r, b.i_d}},
+        {about_,
+         {a.ProgramIcon, a.ProductName, a.Version, a.Copyright, a.Label2, a.Label3, a.Label4,
+          a.Close_B, a.Label1},
+         {a.Panel1, a.i_u, a.i_l, a.i_r, a.i_d}},
+        {nameEntry_, {n.Edit1, n.Label1, n.Close_B}, {n.i_u, n.i_r, n.i_d, n.i_l}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window->metaObject()->className());
+        QAccessibleInterface* window = iface(c.window);
+        std::vector<QAccessibleInterface*> all;
+        reachable(window, all);
+        std::vector<QObject*> met;
+        for (QAccessibleInterface* i : all) {
+            if (i->object())
+                met.push_back(i->object());
+        }
+        std::vector<QObject*> expected(c.controls.begin(), c.controls.end());
+        std::sort(met.begin(), met.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(met, expected);
+        for (QWidget* control : c.controls) {
+            SCOPED_TRACE(control->objectName().toStdString());
+            QAccessibleInterface* i = iface(control);
+            EXPECT_EQ(i->parent(), window);
+            ASSERT_GE(window->indexOfChild(i), 0);
+            EXPECT_EQ(window->child(window->indexOfChild(i)), i);
+        }
+        for (QWidget* control : c.silent) {
+            SCOPED_TRACE(control->objectName().toStdString());
+            EXPECT_EQ(window->indexOfChild(iface(control)), -1);
+            EXPECT_TRUE(nameOf(control).isEmpty()) << "a named control is not silent";
+        }
+    }
+    // What a reader finds under the pointer is what it finds by walking.
+    const QRect frame = iface(main_)->rect();
+    EXPECT_EQ(iface(main_)->childAt(frame.left() + 5, frame.top() + 5), nullptr)
+        << "the top strip's picture";
+    const QPoint cell = cellAt(1)->mapToGlobal(QPoint(10, 10));
+    EXPECT_EQ(iface(main_)->childAt(cell.x(), cell.y()), iface(cellAt(1)));
 }
 
 TEST_F(Accessibility, TheButtonsAreNamedByTheirHints) {
@@ -290,6 +387,93 @@ TEST_F(StoredNames, TheResultsGridIsATableWithItsHeaderAndShowsNamesLiterally) {
     EXPECT_EQ(focusTold, expectedFocus) << "each move of the current cell is told once";
     // Markup would show a lone bold x; the literal name is drawn letter by letter.
     EXPECT_GE(ink, QFontMetrics(grid.font()).horizontalAdvance(QStringLiteral("<b>x</b>")) - 4);
+}
+
+class TwoBetter : public Accessibility {
+protected:
+    void prepare() override { writeListFile(records({{"Ann", 1, 0}, {"Bob", 1, 0}})); }
+};
+
+// Where the results window's current cell is, each time it opens, and what the grid tells.
+struct Opening {
+    int row = -1; // of the grid; 0 is the header
+    bool told = false;
+    bool cellsShowing = false;
+};
+
+ModalScript::Step readOpening(TF_Best* best, Opening& out, int downs) {
+    return [best, &out, downs](QWidget* m) {
+        tk::StringGrid& grid = *WindowProbe::ui(*best).list;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        out.row = grid.currentRow();
+        QAccessibleInterface* current = iface(&grid)->tableInterface()->cellAt(out.row - 1, 0);
+        const Seen* lastCell = nullptr; // cells have no object of their own
+        for (const Seen& e : seen()) {
+            if (e.type == QAccessible::Focus && !e.object)
+                lastCell = &e;
+        }
+        out.told = lastCell && lastCell->iface == current &&
+                   iface(&grid)->focusChild() == current && current->state().focused;
+        const QRect view(grid.viewport()->mapToGlobal(QPoint(0, 0)), grid.viewport()->size());
+        out.cellsShowing = !current->state().invisible && view.contains(current->rect());
+        for (int i = 0; i < downs; ++i)
+            QTest::keyClick(&grid, Qt::Key_Down);
+        seen().clear();
+        QTest::keyClick(keyTarget(m), Qt::Key_Return);
+    };
+}
+
+ModalScript::Step answerName(const QString& name) {
+    return [name](QWidget* m) {
+        typeText(keyTarget(m), name);
+        QTest::keyClick(keyTarget(m), Qt::Key_Return);
+    };
+}
+
+TEST_F(TwoBetter, TheResultsOpenOnTheNewResultOrTheFirstRowAndTheirCellsHideWithThem) {
+    tk::StringGrid& grid = *WindowProbe::ui(*best_).list;
+    // The win's two clicks come after the two results of one click: the third row.
+    Opening afterWin, afterButton, afterOtherWin;
+    ModalScript won({answerName(QStringLiteral("Cid")), readOpening(best_, afterWin, 4)});
+    winInTwoMoves();
+    ASSERT_EQ(won.seen(), (std::vector<QString>{"TForm3", "TF_Best"}));
+    EXPECT_EQ(grid.cell(0, 3), QStringLiteral("Cid"));
+    EXPECT_EQ(afterWin.row, 3);
+    EXPECT_TRUE(afterWin.told) << "the reader is not told the current cell alone";
+    EXPECT_TRUE(afterWin.cellsShowing);
+    ASSERT_EQ(grid.currentRow(), 7) << "the visit left the current cell on an empty row";
+
+    // Closed, the cells are nowhere, rather than where the window stood.
+    QAccessibleTableInterface* table = iface(&grid)->tableInterface();
+    for (int row = 0; row < table->rowCount(); ++row) {
+        for (int col = 0; col < table->columnCount(); ++col) {
+            SCOPED_TRACE(testing::Message() << "row " << row << " column " << col);
+            EXPECT_TRUE(table->cellAt(row, col)->state().invisible);
+            EXPECT_TRUE(table->cellAt(row, col)->rect().isEmpty());
+        }
+    }
+    EXPECT_TRUE(
+        table->cellAt(0, 0)->tableCellInterface()->columnHeaderCells()[0]->state().invisible);
+
+    // Opened again by the button, it starts at the top, not where the last visit left off.
+    ModalScript button({readOpening(best_, afterButton, 0)});
+    QTest::mouseClick(ui().SpeedButton3, Qt::LeftButton);
+    EXPECT_EQ(button.seen(), std::vector<QString>{"TF_Best"});
+    EXPECT_EQ(afterButton.row, 1);
+    EXPECT_TRUE(afterButton.told);
+
+    // A win that does not enter a full table opens it at the top too.
+    QTest::mouseClick(ui().SpeedButton1, Qt::LeftButton);
+    for (int i = 0; i < 6; ++i) {
+        ModalScript more({[](QWidget* m) { QTest::keyClick(keyTarget(m), Qt::Key_Return); }});
+        winInTwoMoves();
+        QTest::mouseClick(ui().SpeedButton1, Qt::LeftButton);
+    }
+    ASSERT_EQ(grid.cell(1, 9), QStringLiteral("2")) << "the table is not full";
+    ModalScript notEntered({readOpening(best_, afterOtherWin, 8)});
+    winInTwoMoves();
+    EXPECT_EQ(notEntered.seen(), std::vector<QString>{"TF_Best"});
+    EXPECT_EQ(afterOtherWin.row, 1);
 }
 
 TEST_F(Accessibility, TheNameEditIsLabelledByTheDialogsTitle) {
