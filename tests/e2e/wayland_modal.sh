@@ -53,6 +53,15 @@ compositor_ready() {
     [ -S "$runtime/$socket" ] && xdotool search --all --onlyvisible --pid "$E2E_WM" >/dev/null 2>&1
 }
 wait_until 20 "$compositor to show its output" compositor_ready
+output=$(xdotool search --all --onlyvisible --pid "$E2E_WM" | head -n 1)
+geometry "$output" || fail "$compositor's output window went away"
+{ [ "$WX" -eq 0 ] && [ "$WY" -eq 0 ] && [ "$WW" -eq $ow ] && [ "$WH" -eq $oh ]; } ||
+    fail "$compositor's output is a $WW x $WH window at ($WX,$WY), not $ow x $oh at the origin"
+
+# shot FILE.ppm: what the output shows; its points are the X server's (no compression: quick).
+shot() {
+    import -window "$output" "$1"
+}
 
 # The pointer rests in the output's far corner between the steps: the compositor draws it, and
 # the same picture in every shot then cancels out of their differences.
@@ -75,9 +84,9 @@ changed_box() {
 # box_of SIZE_W SIZE_H BEFORE: shoots until the shot differs from BEFORE by a box of at least
 # that size; sets BW BH BX BY.
 box_of() {
-    shoot "$E2E_WORK/now.png"
+    shot "$E2E_WORK/now.ppm"
     local box
-    box=$(changed_box "$3" "$E2E_WORK/now.png")
+    box=$(changed_box "$3" "$E2E_WORK/now.ppm")
     [ -n "$box" ] || return 1
     read -r BW BH BX BY <<<"$box"
     [ "$BW" -ge "$1" ] && [ "$BH" -ge "$2" ]
@@ -85,29 +94,29 @@ box_of() {
 
 # settled: the screen shows the same after a moment (the compositor has drawn what it had to).
 settled() {
-    shoot "$E2E_WORK/still.png"
+    shot "$E2E_WORK/still.ppm"
     sleep 0.2
-    same_as "$E2E_WORK/still.png"
+    same_as "$E2E_WORK/still.ppm"
 }
 
 # same_as SHOT: the screen now shows SHOT again.
 same_as() {
-    shoot "$E2E_WORK/now.png"
-    [ -z "$(changed_box "$1" "$E2E_WORK/now.png")" ]
+    shot "$E2E_WORK/now.ppm"
+    [ -z "$(changed_box "$1" "$E2E_WORK/now.ppm")" ]
 }
 
 park
-cp "$E2E_WORK/still.png" "$E2E_WORK/empty.png"
+cp "$E2E_WORK/still.ppm" "$E2E_WORK/empty.ppm"
 new_folder
 (cd "$GAME_DIR" && exec env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" \
     QT_QPA_PLATFORM=wayland ./zembrolt) 2>"$GAME_DIR/stderr.log" &
 GAME_PID=$!
-wait_until 10 "the main window on $compositor" box_of 236 273 "$E2E_WORK/empty.png"
+wait_until 10 "the main window on $compositor" box_of 236 273 "$E2E_WORK/empty.ppm"
 { [ "$BW" -eq 236 ] && [ "$BH" -eq 273 ]; } || fail "the main window shows as $BW x $BH, not 236 x 273"
 mx=$BX
 my=$BY
 park
-cp "$E2E_WORK/still.png" "$E2E_WORK/main.png"
+cp "$E2E_WORK/still.ppm" "$E2E_WORK/main.ppm"
 
 # inside X Y W H BOX_X BOX_Y: the point lies in that box.
 inside() {
@@ -123,7 +132,7 @@ for case in "${modals[@]}"; do
     read -r bx what w h <<<"$case"
     click $((mx + bx)) $((my + 11))
     park
-    wait_until 10 "the $what window to open" box_of $((w - 20)) $((h - 20)) "$E2E_WORK/main.png"
+    wait_until 10 "the $what window to open" box_of $((w - 20)) $((h - 20)) "$E2E_WORK/main.ppm"
     # The compositor places it, and may lay it over the main window: click a part of the main
     # window that it leaves bare (the strip's title, the counters, the bottom edge).
     target=
@@ -136,7 +145,7 @@ for case in "${modals[@]}"; do
     done
     [ -n "$target" ] || fail "the $what window covers every part of the main window to click"
     park
-    cp "$E2E_WORK/still.png" "$E2E_WORK/open.png"
+    cp "$E2E_WORK/still.ppm" "$E2E_WORK/open.ppm"
     # As a player clicks: the button stays down a moment. (mutter lets a window be activated
     # only on the press's serial, and Qt asks with the latest one.)
     read -r px py <<<"$target"
@@ -145,10 +154,10 @@ for case in "${modals[@]}"; do
     sleep 0.1
     xdotool mouseup 1
     park
-    same_as "$E2E_WORK/open.png" || fail "the click on the blocked main window changed the screen"
+    same_as "$E2E_WORK/open.ppm" || fail "the click on the blocked main window changed the screen"
     xdotool key Return
     wait_until 5 "Return, after a click on the main window, to close the $what window" \
-        same_as "$E2E_WORK/main.png"
+        same_as "$E2E_WORK/main.ppm"
     game_running || fail "the game ended with the $what window"
 done
 echo "PASS: on $compositor the results window and About kept the keyboard after a click on the" \
