@@ -18,18 +18,23 @@ kwin) command -v kwin_wayland >/dev/null || skip "kwin_wayland is not installed"
 *) fail "unknown compositor $compositor" ;;
 esac
 qt_plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || true)
-[ -e "$qt_plugins/platforms/libqwayland-generic.so" ] || skip "Qt's Wayland plugin (qt6-wayland) is missing"
+[ -e "$qt_plugins/platforms/libqwayland-generic.so" ] ||
+    skip "Qt's Wayland plugin (qt6-wayland) is missing"
 
 start_x
 runtime="$E2E_WORK/runtime"
 mkdir -m 700 "$runtime"
+# The services that the session bus starts (the accessibility bus, which Qt asks for) put their
+# sockets there too, and not in the home, where other sessions on the machine would share them.
+export XDG_RUNTIME_DIR=$runtime
+dbus-update-activation-environment XDG_RUNTIME_DIR >/dev/null 2>&1 || true
 socket=tamlo-$compositor
 # The compositor shows its output as a window of this size at the X server's origin.
 ow=800
 oh=600
 case "$compositor" in
 mutter)
-    XDG_RUNTIME_DIR=$runtime mutter --nested --no-x11 --wayland-display="$socket" \
+    mutter --nested --no-x11 --wayland-display="$socket" \
         >"$E2E_WORK/compositor.log" 2>&1 &
     ;;
 kwin)
@@ -42,7 +47,7 @@ kwin)
         cp "$kwin" "$E2E_WORK/kwin/kwin_wayland"
         kwin="$E2E_WORK/kwin/kwin_wayland"
     fi
-    XDG_RUNTIME_DIR=$runtime "$kwin" --x11-display "$DISPLAY" --socket="$socket" --width $ow \
+    "$kwin" --x11-display "$DISPLAY" --socket="$socket" --width $ow \
         --height $oh >"$E2E_WORK/compositor.log" 2>&1 &
     ;;
 esac
@@ -108,11 +113,12 @@ same_as() {
 park
 cp "$E2E_WORK/still.ppm" "$E2E_WORK/empty.ppm"
 new_folder
-(cd "$GAME_DIR" && exec env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" \
-    QT_QPA_PLATFORM=wayland ./zembrolt) 2>"$GAME_DIR/stderr.log" &
+(cd "$GAME_DIR" && exec env -u DISPLAY WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland \
+    ./zembrolt) 2>"$GAME_DIR/stderr.log" &
 GAME_PID=$!
 wait_until 10 "the main window on $compositor" box_of 236 273 "$E2E_WORK/empty.ppm"
-{ [ "$BW" -eq 236 ] && [ "$BH" -eq 273 ]; } || fail "the main window shows as $BW x $BH, not 236 x 273"
+{ [ "$BW" -eq 236 ] && [ "$BH" -eq 273 ]; } ||
+    fail "the main window shows as $BW x $BH, not 236 x 273"
 mx=$BX
 my=$BY
 park
@@ -146,8 +152,9 @@ for case in "${modals[@]}"; do
     [ -n "$target" ] || fail "the $what window covers every part of the main window to click"
     park
     cp "$E2E_WORK/still.ppm" "$E2E_WORK/open.ppm"
-    # As a player clicks: the button stays down a moment. (mutter lets a window be activated
-    # only on the press's serial, and Qt asks with the latest one.)
+    # As a player clicks, the button stays down a moment. mutter grants an activation only when
+    # it is asked with the press's serial (or the keyboard's entry), and Qt asks with its latest
+    # event's: with press and release arriving together, that is the release.
     read -r px py <<<"$target"
     pointer_to "$px" "$py"
     xdotool mousedown 1
