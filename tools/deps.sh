@@ -19,6 +19,7 @@ test_packages=(
     orca speech-dispatcher python3-speechd dconf-service dconf-gsettings-backend procps bsdutils
     clang libclang-rt-14-dev
     weston qt6-wayland
+    mutter kwin-wayland
     desktop-file-utils appstream man-db util-linux
     lintian
 )

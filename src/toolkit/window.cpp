@@ -1,5 +1,6 @@
 #include "toolkit/window.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -145,6 +146,26 @@ void Window::closeEvent(QCloseEvent* event) {
         modalLoop_->quit();
     else if (Application::instance() && Application::instance()->mainWindow() == this)
         QCoreApplication::quit();
+}
+
+void Window::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || QApplication::activeWindow() != this)
+        return;
+    // A Wayland compositor knows nothing of modality: a click on a blocked window activates it,
+    // and the keys then go to a window that drops them. Hand the activation back to the modal
+    // window, queued: Qt's Wayland plugin asks for the clicked window's activation on the focus
+    // change that follows this, and the request made last wins.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == this)
+        return;
+    QMetaObject::invokeMethod(
+        modal,
+        [modal] {
+            if (QApplication::activeModalWidget() == modal && QApplication::activeWindow() != modal)
+                modal->activateWindow();
+        },
+        Qt::QueuedConnection);
 }
 
 bool Window::eventFilter(QObject* watched, QEvent* event) {

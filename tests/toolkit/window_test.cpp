@@ -96,6 +96,49 @@ TEST(Window, EnterReachesTheWindowWhenItHasTheFocus) {
     EXPECT_EQ(window.keys, (std::vector<int>{13, 'q'}));
 }
 
+// A window that counts the times it became the active window.
+class CountingWindow : public tk::Window {
+public:
+    int activations = 0;
+
+protected:
+    void changeEvent(QEvent* event) override {
+        tk::Window::changeEvent(event);
+        if (event->type() == QEvent::ActivationChange && QApplication::activeWindow() == this)
+            ++activations;
+    }
+};
+
+// A platform that activates the window a modal one blocks (a Wayland compositor on a click) must
+// not leave the keys there: the modal window takes the activation back.
+TEST(Window, AModalWindowTakesBackTheActivationGivenToTheWindowItBlocks) {
+    CountingWindow owner;
+    owner.resize(150, 100);
+    owner.showFirst();
+    processPending();
+    auto* modal = new KeyWindow;
+    modal->setParent(&owner, modal->windowFlags());
+    modal->resize(100, 80);
+    int ownerActivations = 0;
+    QWidget* active = nullptr;
+    ModalScript driver({[&](QWidget* shown) {
+        const int before = owner.activations;
+        owner.activateWindow();
+        processPending();
+        ownerActivations = owner.activations - before;
+        active = QApplication::activeWindow();
+        // Where the platform says the keyboard is; a blocked window drops the key.
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+        processPending();
+        shown->close();
+    }});
+    modal->showModal();
+    EXPECT_FALSE(driver.timedOut());
+    EXPECT_EQ(ownerActivations, 1) << "the platform did not activate the blocked window";
+    EXPECT_EQ(active, modal);
+    EXPECT_EQ(modal->keys, std::vector<int>{13});
+}
+
 // A window that records its arrows and showings, with an edit as its active control.
 class ArrowWindow : public tk::Window {
 public:

@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# The game on a real Wayland compositor, nested in an X server so that xdotool's pointer and keys
+# reach it as real input: while the results window or About is open, a click on the main window
+# must leave the keyboard with it, so that Return still closes it. Usage:
+# wayland_modal.sh PROGRAM mutter|kwin. Exits 77 when that compositor or Qt's Wayland plugin is
+# missing.
+# shellcheck source=tests/e2e/lib.sh
+source "$(dirname "$0")/lib.sh" "$1"
+
+compositor=$2
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+case "$compositor" in
+mutter) command -v mutter >/dev/null || skip "mutter is not installed" ;;
+kwin) command -v kwin_wayland >/dev/null || skip "kwin_wayland is not installed" ;;
+*) fail "unknown compositor $compositor" ;;
+esac
+qt_plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || true)
+[ -e "$qt_plugins/platforms/libqwayland-generic.so" ] ||
+    skip "Qt's Wayland plugin (qt6-wayland) is missing"
+
+start_x
+runtime="$E2E_WORK/runtime"
+mkdir -m 700 "$runtime"
+# The services that the session bus starts (the accessibility bus, which Qt asks for) put their
+# sockets there too, and not in the home, where other sessions on the machine would share them.
+export XDG_RUNTIME_DIR=$runtime
+dbus-update-activation-environment XDG_RUNTIME_DIR >/dev/null 2>&1 || true
+socket=tamlo-$compositor
+# The compositor shows its output as a window of this size at the X server's origin.
+ow=800
+oh=600
+case "$compositor" in
+mutter)
+    mutter --nested --no-x11 --wayland-display="$socket" \
+        >"$E2E_WORK/compositor.log" 2>&1 &
+    ;;
+kwin)
+    kwin=$(command -v kwin_wayland)
+    # Debian gives kwin_wayland a file capability; where the process may not hold it (a
+    # container), the kernel refuses to start it, and a copy without the capability runs.
+    # The copy keeps the name, by which kwin finds its own platform plugin.
+    if ! "$kwin" --version >/dev/null 2>&1; then
+        mkdir "$E2E_WORK/kwin"
+        cp "$kwin" "$E2E_WORK/kwin/kwin_wayland"
+        kwin="$E2E_WORK/kwin/kwin_wayland"
+    fi
+    "$kwin" --x11-display "$DISPLAY" --socket="$socket" --width $ow \
+        --height $oh >"$E2E_WORK/compositor.log" 2>&1 &
+    ;;
+esac
+E2E_WM=$!
+compositor_ready() {
+    kill -0 "$E2E_WM" 2>/dev/null ||
+        fail "$compositor ended at start: $(tail -n 5 "$E2E_WORK/compositor.log")"
+    [ -S "$runtime/$socket" ] && xdotool search --all --onlyvisible --pid "$E2E_WM" >/dev/null 2>&1
+}
+wait_until 20 "$compositor to show its output" compositor_ready
+output=$(xdotool search --all --onlyvisible --pid "$E2E_WM" | head -n 1)
+geometry "$output" || fail "$compositor's output window went away"
+{ [ "$WX" -eq 0 ] && [ "$WY" -eq 0 ] && [ "$WW" -eq $ow ] && [ "$WH" -eq $oh ]; } ||
+    fail "$compositor's output is a $WW x $WH window at ($WX,$WY), not $ow x $oh at the origin"
+
+# shot FILE.ppm: what the output shows; its points are the X server's (no compression: quick).
+shot() {
+    import -window "$output" "$1"
+}
+
+# The pointer rests in the output's far corner between the steps: the compositor draws it, and
+# the same picture in every shot then cancels out of their differences.
+park() {
+    pointer_to $((ow - 5)) $((oh - 5))
+    wait_until 10 "the screen to settle" settled
+}
+
+# changed_box A B: prints the box (W H X Y) where two shots differ, nothing when they do not.
+# mutter dithers its background anew at each frame: slight differences do not count.
+changed_box() {
+    local box
+    box=$(convert "$1" "$2" -compose difference -composite -threshold 8% -format '%@' info: \
+        2>/dev/null)
+    [[ "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 0
+    [ "${BASH_REMATCH[1]}" -gt 0 ] && [ "${BASH_REMATCH[2]}" -gt 0 ] || return 0
+    echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]} ${BASH_REMATCH[3]} ${BASH_REMATCH[4]}"
+}
+
+# box_of SIZE_W SIZE_H BEFORE: shoots until the shot differs from BEFORE by a box of at least
+# that size; sets BW BH BX BY.
+box_of() {
+    shot "$E2E_WORK/now.ppm"
+    local box
+    box=$(changed_box "$3" "$E2E_WORK/now.ppm")
+    [ -n "$box" ] || return 1
+    read -r BW BH BX BY <<<"$box"
+    [ "$BW" -ge "$1" ] && [ "$BH" -ge "$2" ]
+}
+
+# settled: the screen shows the same after a moment (the compositor has drawn what it had to).
+settled() {
+    shot "$E2E_WORK/still.ppm"
+    sleep 0.2
+    same_as "$E2E_WORK/still.ppm"
+}
+
+# same_as SHOT: the screen now shows SHOT again.
+same_as() {
+    shot "$E2E_WORK/now.ppm"
+    [ -z "$(changed_box "$1" "$E2E_WORK/now.ppm")" ]
+}
+
+park
+cp "$E2E_WORK/still.ppm" "$E2E_WORK/empty.ppm"
+new_folder
+(cd "$GAME_DIR" && exec env -u DISPLAY WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland \
+    ./zembrolt) 2>"$GAME_DIR/stderr.log" &
+GAME_PID=$!
+wait_until 10 "the main window on $compositor" box_of 236 273 "$E2E_WORK/empty.ppm"
+{ [ "$BW" -eq 236 ] && [ "$BH" -eq 273 ]; } ||
+    fail "the main window shows as $BW x $BH, not 236 x 273"
+mx=$BX
+my=$BY
+park
+cp "$E2E_WORK/still.ppm" "$E2E_WORK/main.ppm"
+
+# inside X Y W H BOX_X BOX_Y: the point lies in that box.
+inside() {
+    [ "$1" -ge "$5" ] && [ "$1" -lt $(($5 + $3)) ] && [ "$2" -ge "$6" ] && [ "$2" -lt $(($6 + $4)) ]
+}
+
+# The button's x in the main window's strip, the window it opens, its size.
+modals=(
+    "158 results 260 233"
+    "179 About 298 219"
+)
+for case in "${modals[@]}"; do
+    read -r bx what w h <<<"$case"
+    click $((mx + bx)) $((my + 11))
+    park
+    wait_until 10 "the $what window to open" box_of $((w - 20)) $((h - 20)) "$E2E_WORK/main.ppm"
+    # The compositor places it, and may lay it over the main window: click a part of the main
+    # window that it leaves bare (the strip's title, the counters, the bottom edge).
+    target=
+    for point in "40 8" "40 40" "118 266"; do
+        read -r px py <<<"$point"
+        if ! inside $((mx + px)) $((my + py)) "$BW" "$BH" "$BX" "$BY"; then
+            target="$((mx + px)) $((my + py))"
+            break
+        fi
+    done
+    [ -n "$target" ] || fail "the $what window covers every part of the main window to click"
+    park
+    cp "$E2E_WORK/still.ppm" "$E2E_WORK/open.ppm"
+    # As a player clicks, the button stays down a moment. mutter grants an activation only when
+    # it is asked with the press's serial (or the keyboard's entry), and Qt asks with its latest
+    # event's: with press and release arriving together, that is the release.
+    read -r px py <<<"$target"
+    pointer_to "$px" "$py"
+    xdotool mousedown 1
+    sleep 0.1
+    xdotool mouseup 1
+    park
+    same_as "$E2E_WORK/open.ppm" || fail "the click on the blocked main window changed the screen"
+    xdotool key Return
+    wait_until 5 "Return, after a click on the main window, to close the $what window" \
+        same_as "$E2E_WORK/main.ppm"
+    game_running || fail "the game ended with the $what window"
+done
+echo "PASS: on $compositor the results window and About kept the keyboard after a click on the" \
+    "main window; Return closed them"
