@@ -47,7 +47,8 @@ private:
     bool clickable() const { return static_cast<bool>(picture()->onClick); }
 };
 
-// Named by its hint unless it has a name of its own.
+// Named by its hint unless it has a name of its own; described only by a description of its
+// own, so that a reader does not say the hint twice.
 class FlatButtonAccessible : public QAccessibleWidget {
 public:
     explicit FlatButtonAccessible(FlatButton* button)
@@ -56,6 +57,8 @@ public:
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
             return widget()->toolTip();
+        if (t == QAccessible::Description)
+            return widget()->accessibleDescription();
         return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override {
@@ -382,8 +385,11 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
     if (className == QLatin1String("tk::StringGrid"))
         return new GridAccessible(static_cast<StringGrid*>(object));
     // Named by its title, as a window with a title bar would be.
-    if (className == QLatin1String("tk::Window"))
-        return new QAccessibleWidget(static_cast<Window*>(object), QAccessible::Window);
+    if (className == QLatin1String("tk::Window")) {
+        auto* window = static_cast<Window*>(object);
+        return new QAccessibleWidget(window, window->readAsDialog() ? QAccessible::Dialog
+                                                                    : QAccessible::Window);
+    }
     return nullptr;
 }
 

@@ -1,6 +1,7 @@
 // The About and results windows opened from the main window's strip, and what the three
 // secondary windows share.
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QTest>
 #include <QUrl>
@@ -25,6 +26,45 @@ public slots:
 };
 
 using About = WindowsTest;
+
+// Typed at whatever has the focus in the window that has the keyboard.
+void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    processPending();
+}
+
+TEST_F(About, KeysReachItsControlsSpaceMailsEnterClosesFromAnyEscapeNothing) {
+    MailCatcher catcher;
+    const Ui::TAbout& about = WindowProbe::ui(*about_);
+    std::vector<QWidget*> focused;
+    bool openAfterEscape = false;
+    ModalScript script({[&](QWidget*) {
+        focused.push_back(QApplication::focusWidget());
+        for (int i = 0; i < 3; ++i) {
+            typeKey(Qt::Key_Tab);
+            focused.push_back(QApplication::focusWidget());
+        }
+        typeKey(Qt::Key_Backtab);
+        focused.push_back(QApplication::focusWidget());
+        typeKey(Qt::Key_Space); // on the e-mail line
+        typeKey(Qt::Key_Backtab);
+        typeKey(Qt::Key_Space); // on the logo
+        typeKey(Qt::Key_Escape);
+        openAfterEscape = about_->isVisible() && about_->isShownModally();
+        typeKey(Qt::Key_Return); // on the logo: closes, mails nothing
+    }});
+    // The About button from the keyboard: Tab to it, then Enter.
+    ui().SpeedButton2->setFocus();
+    typeKey(Qt::Key_Return);
+    EXPECT_EQ(script.seen(), std::vector<QString>{"TAbout"});
+    EXPECT_FALSE(script.timedOut());
+    const std::vector<QWidget*> expected = {about.Close_B, about.ProgramIcon, about.Label4,
+                                            about.Close_B, about.Label4};
+    EXPECT_EQ(focused, expected);
+    EXPECT_TRUE(openAfterEscape);
+    EXPECT_EQ(catcher.urls.size(), 2u) << "Space on the e-mail line and on the logo";
+    EXPECT_FALSE(about_->isVisible());
+}
 
 TEST_F(About, TheLogoAndTheAddressStartAMailAndTheWindowStaysOpen) {
     MailCatcher catcher;
