@@ -83,7 +83,7 @@ void StaticText::paintEvent(QPaintEvent* event) {
     drawEdge(p, rect(), Edge::Sunken);
     // Inside the edge, clear of the caption that runs up to it.
     if (showsFocus(*this))
-        drawFocusRect(p, rect().adjusted(2, 2, -3, -3));
+        drawFocusRect(p, rect().adjusted(2, 2, -2, -2));
 }
 
 } // namespace tk

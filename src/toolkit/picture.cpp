@@ -115,8 +115,7 @@ void Picture::paintEvent(QPaintEvent*) {
         p.drawPixmap(0, 0, picture_);
     }
     if (showsFocus(*this))
-        drawFocusRect(
-            p, rect().adjusted(kFocusInset, kFocusInset, -kFocusInset - 1, -kFocusInset - 1));
+        drawFocusRect(p, rect().adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset));
 }
 
 void Picture::keyPressEvent(QKeyEvent* event) {

@@ -22,13 +22,8 @@ cell_name() {
 
 start_x
 new_folder "$(record '<b>x</b>' 8 7 8)$(record '&amp;' 5 9 10)"
-# Asking for the desktop starts the accessibility bus, which the program then finds.
-/usr/bin/python3 -c 'import pyatspi; pyatspi.Registry.getDesktop(0)' ||
-    fail "the accessibility registry does not start"
-start_game QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-wait_main
+start_read_game
 main=$WIN
-wait_painted
 wait_until 10 "the reader to find the 16 cells" read_cells
 
 empty=$(awk '$2 == "empty" { print $1 }' <<<"$CELLS")
