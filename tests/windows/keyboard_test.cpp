@@ -1,7 +1,6 @@
 // Playing with the arrow keys on the main window: each key is a click on the tile it slides.
 
 #include <QAccessible>
-#include <QApplication>
 #include <QTest>
 #include <QWindow>
 
@@ -85,10 +84,6 @@ INSTANTIATE_TEST_SUITE_P(Keys, ArrowKey,
                              return info.param.name;
                          });
 
-QWidget* focused() {
-    return QApplication::focusWidget();
-}
-
 QString descriptionOf(QWidget* w) {
     return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Description);
 }
@@ -97,17 +92,17 @@ QString descriptionOf(QWidget* w) {
 TEST_F(Keyboard, TabGoesRoundTheStopsInOrderAndShiftTabBack) {
     const Ui::Tmain& u = ui();
     QWidget* entry = cellAt(board()[0] != 0 ? 1 : 2);
-    EXPECT_EQ(focused(), entry) << "the window opens at the board";
+    EXPECT_EQ(main_->focusWidget(), entry) << "the window opens at the board";
     std::vector<QWidget*> seen;
     for (int i = 0; i < 8; ++i) {
         press(main_, Qt::Key_Tab);
-        seen.push_back(focused());
+        seen.push_back(main_->focusWidget());
     }
     const std::vector<QWidget*> order = {u.klik,         u.SpeedButton1, u.sk,      u.SpeedButton3,
                                          u.SpeedButton2, u.Hide_B,       u.Close_B, entry};
     EXPECT_EQ(seen, order);
     press(main_, Qt::Key_Tab, Qt::ShiftModifier);
-    EXPECT_EQ(focused(), u.Close_B);
+    EXPECT_EQ(main_->focusWidget(), u.Close_B);
 }
 
 // A move from the keys takes the focus to the moved tile, and Tab comes back to it there.
@@ -116,20 +111,20 @@ TEST_F(Keyboard, TheFocusFollowsTheTileAnArrowMovesFromAnywhereAndSpacePressesAC
     ui().SpeedButton1->setFocus();
     press(main_, Qt::Key_Left);
     ASSERT_EQ(board(), (BoardValues{1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0}));
-    EXPECT_EQ(focused(), cellAt(15)) << "tile 15 went home to cell 15";
+    EXPECT_EQ(main_->focusWidget(), cellAt(15)) << "tile 15 went home to cell 15";
     EXPECT_EQ(descriptionOf(cellAt(15)), QStringLiteral("row 4, column 3"));
     // Space on the focused tile moves it back, as a click would.
     press(main_, Qt::Key_Space);
     EXPECT_EQ(board(), kMixed);
-    EXPECT_EQ(focused(), cellAt(16));
+    EXPECT_EQ(main_->focusWidget(), cellAt(16));
     EXPECT_EQ(klik(), QStringLiteral("2"));
     // A click moves the tile but leaves the focus where it was when the board did not have it;
     // the board is entered at the tile that moved.
     ui().Close_B->setFocus();
     click(16);
-    EXPECT_EQ(focused(), ui().Close_B);
+    EXPECT_EQ(main_->focusWidget(), ui().Close_B);
     press(main_, Qt::Key_Tab);
-    EXPECT_EQ(focused(), cellAt(15));
+    EXPECT_EQ(main_->focusWidget(), cellAt(15));
 }
 
 struct PressCase {
@@ -147,7 +142,7 @@ TEST_P(PressKey, PressesNewGameWhichDealsAndTakesThePlayerToTheBoard) {
     EXPECT_EQ(klik(), QStringLiteral("0"));
     EXPECT_NE(board(), (BoardValues{1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0}));
     const game::position entry = board()[0] != 0 ? 1 : 2;
-    EXPECT_EQ(focused(), cellAt(entry));
+    EXPECT_EQ(main_->focusWidget(), cellAt(entry));
     const BoardValues dealt = board();
     const auto empty = std::find(dealt.begin(), dealt.end(), 0) - dealt.begin();
     const QString hole = QStringLiteral("row %1, column %2").arg(empty / 4 + 1).arg(empty % 4 + 1);
@@ -170,7 +165,7 @@ TEST_F(Keyboard, TheFocusShowsOnlyOnceTheKeysMoveIt) {
     QTest::mouseClick(main_->windowHandle(), Qt::LeftButton, {}, QPoint(60, 100));
     EXPECT_FALSE(tk::showsFocus(*entry));
     QTest::mouseClick(main_->windowHandle(), Qt::LeftButton, {}, ui().Hide_B->geometry().center());
-    EXPECT_EQ(focused(), entry) << "a click took the focus";
+    EXPECT_EQ(main_->focusWidget(), entry) << "a click took the focus";
     press(main_, Qt::Key_Tab);
     EXPECT_TRUE(tk::showsFocus(*ui().klik));
     QTest::mousePress(main_->windowHandle(), Qt::LeftButton, {}, QPoint(60, 100));
@@ -182,7 +177,7 @@ TEST_F(Keyboard, TwoKeysWinTheGameAndRankItAndThenKeysDoNothing) {
     // The name dialog tells a reader the result with its edit; the results window closes.
     QString told;
     ModalScript script({[&](QWidget* m) {
-                            told = descriptionOf(QApplication::focusWidget());
+                            told = descriptionOf(keyTarget(m));
                             ModalScript::close(m);
                         },
                         [](QWidget* m) { ModalScript::close(m); }});

@@ -1,7 +1,6 @@
 // The About and results windows opened from the main window's strip, and what the three
 // secondary windows share.
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QTest>
 #include <QUrl>
@@ -27,9 +26,9 @@ public slots:
 
 using About = WindowsTest;
 
-// Typed at whatever has the focus in the window that has the keyboard.
-void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+// Typed at what has the focus in the window, as the keyboard would deliver it.
+void typeKey(QWidget* window, Qt::Key key) {
+    QTest::keyClick(keyTarget(window), key);
     processPending();
 }
 
@@ -38,24 +37,24 @@ TEST_F(About, KeysReachItsControlsSpaceMailsEnterClosesFromAnyEscapeNothing) {
     const Ui::TAbout& about = WindowProbe::ui(*about_);
     std::vector<QWidget*> focused;
     bool openAfterEscape = false;
-    ModalScript script({[&](QWidget*) {
-        focused.push_back(QApplication::focusWidget());
+    ModalScript script({[&](QWidget* m) {
+        focused.push_back(m->focusWidget());
         for (int i = 0; i < 3; ++i) {
-            typeKey(Qt::Key_Tab);
-            focused.push_back(QApplication::focusWidget());
+            typeKey(m, Qt::Key_Tab);
+            focused.push_back(m->focusWidget());
         }
-        typeKey(Qt::Key_Backtab);
-        focused.push_back(QApplication::focusWidget());
-        typeKey(Qt::Key_Space); // on the e-mail line
-        typeKey(Qt::Key_Backtab);
-        typeKey(Qt::Key_Space); // on the logo
-        typeKey(Qt::Key_Escape);
+        typeKey(m, Qt::Key_Backtab);
+        focused.push_back(m->focusWidget());
+        typeKey(m, Qt::Key_Space); // on the e-mail line
+        typeKey(m, Qt::Key_Backtab);
+        typeKey(m, Qt::Key_Space); // on the logo
+        typeKey(m, Qt::Key_Escape);
         openAfterEscape = about_->isVisible() && about_->isShownModally();
-        typeKey(Qt::Key_Return); // on the logo: closes, mails nothing
+        typeKey(m, Qt::Key_Return); // on the logo: closes, mails nothing
     }});
-    // The About button from the keyboard: Tab to it, then Enter.
+    // The About button from the keyboard: Enter on it.
     ui().SpeedButton2->setFocus();
-    typeKey(Qt::Key_Return);
+    typeKey(main_, Qt::Key_Return);
     EXPECT_EQ(script.seen(), std::vector<QString>{"TAbout"});
     EXPECT_FALSE(script.timedOut());
     const std::vector<QWidget*> expected = {about.Close_B, about.ProgramIcon, about.Label4,
