@@ -21,6 +21,18 @@ TAbout::TAbout(tk::Window& owner, const tk::Frame& frame, const tk::FlatButton& 
     ui->Label4->setCaption(QStringLiteral("E-Mail: ") + QString::fromUtf8(kEmail));
     // The logo does what the e-mail line does, so a screen reader names it alike.
     ui->ProgramIcon->setAccessibleName(ui->Label4->text());
+    // A reader reads a dialog's labels of three words or more as it opens: the short ones are
+    // named with the line beside them, and the sentence's two lines each by the whole of it.
+    ui->ProductName->setAccessibleName(ui->ProductName->text() + QStringLiteral(", ") +
+                                       ui->Version->text());
+    const QString sentence = ui->Label2->text() + ui->Label3->text();
+    ui->Label2->setAccessibleName(sentence);
+    ui->Label3->setAccessibleName(sentence);
+    // A reader says its texts as it opens, at the focused OK button; Enter closes it from
+    // whichever control has the focus.
+    setKeyPreview(true);
+    setTabStops({{ui->Close_B}, {ui->ProgramIcon}, {ui->Label4}});
+    setActiveControl(ui->Close_B);
 }
 
 TAbout::~TAbout() = default;
@@ -39,8 +51,10 @@ void TAbout::Label4Click() {
 }
 
 void TAbout::FormKeyPress(int& key) {
-    if (key == 13)
+    if (key == 13) {
+        key = 0;
         close();
+    }
 }
 
 bool TAbout::HitTestCaptionStrip(QPoint screen) const {

@@ -24,8 +24,9 @@ void TForm3::FormCreate() {
     tk::copyFramePictures(mainFrame_, tk::frameOf(*ui));
 }
 
-std::optional<QString> TForm3::ask() {
+std::optional<QString> TForm3::ask(const QString& why) {
     confirmed_.reset();
+    ui->Edit1->setAccessibleDescription(why);
     showModal();
     return std::exchange(confirmed_, std::nullopt);
 }

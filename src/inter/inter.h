@@ -24,8 +24,8 @@ public:
     void Close_BClick();
 
     // Shows the dialog modally; the text of the edit when the player confirmed it, nothing when
-    // the dialog was closed another way.
-    std::optional<QString> ask();
+    // the dialog was closed another way. A screen reader says `why` with the edit.
+    std::optional<QString> ask(const QString& why = {});
 
 private:
     friend struct WindowProbe;

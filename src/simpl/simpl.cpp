@@ -3,6 +3,7 @@
 #include "ui_simpl.h"
 
 #include <QScopeGuard>
+#include <algorithm>
 #include <exception>
 #include <initializer_list>
 #include <optional>
@@ -88,6 +89,18 @@ void Tmain::attach(TF_Best& bestWindow, TAbout& aboutWindow, TForm3& nameWindow)
     nameEntry = &nameWindow;
 }
 
+namespace {
+
+QString counted(std::int32_t n, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}
+
+QString placeOf(game::position p) {
+    return QStringLiteral("row %1, column %2").arg(game::rowOf(p)).arg(game::colOf(p));
+}
+
+} // namespace
+
 void Tmain::FormCreate() {
     // Whatever loading throws, the board is still dealt and its cells made: the message comes
     // after.
@@ -101,6 +114,20 @@ void Tmain::FormCreate() {
     showCounters();
     random_ = game::Random(seed_());
     game_.board().deal(random_, [this](game::position p) { createCell(p); });
+    // The board is one stop, entered at the empty cell; then the band's controls left to right,
+    // then the strip's.
+    setTabStops({{cells_.begin(), cells_.end()},
+                 {ui->klik},
+                 {ui->SpeedButton1},
+                 {ui->sk},
+                 {ui->SpeedButton3},
+                 {ui->SpeedButton2},
+                 {ui->Hide_B},
+                 {ui->Close_B}});
+    setActiveControl(cell(boardEntry()));
+    setCurrentControl(cell(boardEntry()));
+    describeCells();
+    tellResult();
     if (loadFailure)
         std::rethrow_exception(loadFailure);
 }
@@ -128,8 +155,43 @@ void Tmain::paintCell(game::position p) {
     const std::int32_t v = game_.board().value(p);
     const tk::Picture* face = v == 0 ? ui->Ie3 : v == p ? ui->Ie2 : ui->Ie1;
     showFace(cell(p), face, v);
-    cell(p)->setAccessibleName(v == 0 ? QStringLiteral("empty") : QString::number(v));
-    cell(p)->setAccessibleDescription(v == p ? QStringLiteral("at home") : QString());
+    // Names are what a reader's review of the window reads: short. Where the cell is, it says
+    // when the cell takes the focus.
+    cell(p)->setAccessibleName(v == 0   ? QStringLiteral("empty")
+                               : v == p ? QStringLiteral("%1 at home").arg(v)
+                                        : QString::number(v));
+}
+
+game::position Tmain::boardEntry() const {
+    return game_.board().value(1) != 0 ? 1 : 2;
+}
+
+void Tmain::describeCells() {
+    const bool fresh = game_.GameOn() && game_.Clicks() == 0;
+    for (game::position p = 1; p <= game::kCells; ++p) {
+        QString where = placeOf(p);
+        if (fresh && p == boardEntry())
+            where += QStringLiteral(", new board, the empty cell at ") + placeOf(emptyCell());
+        cell(p)->setAccessibleDescription(where);
+    }
+}
+
+game::position Tmain::emptyCell() const {
+    for (game::position p = 1; p <= game::kCells; ++p) {
+        if (game_.board().value(p) == 0)
+            return p;
+    }
+    return game::kCells;
+}
+
+QString Tmain::resultText() const {
+    return QStringLiteral("Solved in %1 and %2")
+        .arg(counted(game_.Clicks(), "click", "clicks"),
+             counted(game_.Seconds(), "second", "seconds"));
+}
+
+void Tmain::tellResult() {
+    ui->SpeedButton1->setAccessibleDescription(game_.GameOn() ? QString() : resultText());
 }
 
 template <class Change>
@@ -141,24 +203,46 @@ auto Tmain::play(Change change) -> decltype(change(std::declval<game::Game&>()))
 void Tmain::showCounters() {
     ui->klik->setText(QString::number(game_.Clicks()));
     ui->sk->setText(QString::number(game_.Seconds()));
+    // Named with their values: a reader says a control's name as it takes the focus.
+    ui->klik->setAccessibleName(QStringLiteral("Clicks ") + ui->klik->text());
+    ui->sk->setAccessibleName(QStringLiteral("Seconds ") + ui->sk->text());
     tk::announceTextChange(*ui->klik);
     tk::announceTextChange(*ui->sk);
 }
 
 void Tmain::ie2click(game::position p) {
+    moveTile(p, false);
+}
+
+void Tmain::moveTile(game::position p, bool fromKeys) {
+    const bool boardFocused =
+        std::find(cells_.begin(), cells_.end(), focusWidget()) != cells_.end();
     const game::ClickOutcome outcome = play([p](game::Game& g) { return g.click(p); });
     if (outcome.move) {
         paintCell(outcome.move->to);
+        // The board's current cell follows the moved tile, so that it never is the empty cell:
+        // a reader says a focused control only as it takes the focus, so a tile moving into
+        // a focused cell would go unheard.
+        if (fromKeys || boardFocused)
+            focusControl(cell(outcome.move->to));
+        else
+            setCurrentControl(cell(outcome.move->to));
         paintCell(outcome.move->from);
         showCounters();
+        if (game_.Clicks() == 1)
+            describeCells();
     }
     if (!outcome.solved)
         return;
+    // New Game is what a winner presses next, and tells the result when the windows that follow
+    // have closed; a reader hears it first with the name that it asks.
+    tellResult();
+    focusControl(ui->SpeedButton1);
     const std::int32_t clicks = game_.Clicks();
     const std::int32_t seconds = game_.Seconds();
     const int slot = game::rankResult(best_, clicks, seconds);
     if (slot >= 0) {
-        if (std::optional<QString> name = nameEntry->ask())
+        if (std::optional<QString> name = nameEntry->ask(resultText()))
             EnteredName = *name;
         game::insertResult(best_, slot, {tk::toAnsi(EnteredName), clicks, seconds});
     }
@@ -184,6 +268,10 @@ void Tmain::Timer1Timer() {
 void Tmain::N4Click() {
     play([this](game::Game& g) { g.newGame(random_, [this](game::position p) { paintCell(p); }); });
     showCounters();
+    describeCells();
+    // The player goes on at the board, where a reader says where the new deal's empty cell is.
+    focusControl(cell(boardEntry()));
+    tellResult();
 }
 
 void Tmain::Hide_BClick() {
@@ -210,7 +298,7 @@ void Tmain::ShowBestList(int newEntry) {
 
 void Tmain::FormArrowKey(tk::Arrow arrow) {
     if (const std::optional<game::position> tile = game_.board().tileSliding(directionOf(arrow)))
-        ie2click(*tile);
+        moveTile(*tile, true);
 }
 
 bool Tmain::HitTestCaptionStrip(QPoint screen) const {

@@ -70,6 +70,16 @@ private:
     void createCell(game::position p);
     void showFace(tk::Picture* target, const tk::Picture* face, std::int32_t number);
     void showCounters();
+    // A click on the cell at p; a move made from the keys, or while the board has the focus,
+    // takes the focus to the moved tile, where a screen reader says it.
+    void moveTile(game::position p, bool fromKeys);
+    game::position emptyCell() const;
+    // Tab enters a fresh deal's board at its first tile, which tells where the empty cell is.
+    game::position boardEntry() const;
+    void describeCells();
+    // After a win, New Game tells a screen reader the result.
+    void tellResult();
+    QString resultText() const;
     // Every change of the game goes through here, so that the timer runs exactly while the game
     // says the seconds run.
     template <class Change>

@@ -48,7 +48,8 @@ private:
     bool clickable() const { return static_cast<bool>(picture()->onClick); }
 };
 
-// Named by its hint unless it has a name of its own.
+// Named by its hint unless it has a name of its own; described only by a description of its
+// own, so that a reader does not say the hint twice.
 class FlatButtonAccessible : public QAccessibleWidget {
 public:
     explicit FlatButtonAccessible(FlatButton* button)
@@ -57,6 +58,8 @@ public:
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
             return widget()->toolTip();
+        if (t == QAccessible::Description)
+            return widget()->accessibleDescription();
         return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override {

@@ -23,4 +23,22 @@ inline void drawEdge(QPainter& p, const QRect& r, Edge edge) {
     p.fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 1), bottomRight);
 }
 
+// The focus rectangle: every other pixel of the rectangle's outline inverted, so that it shows on
+// any ground, at whole logical pixels at any scale.
+inline void drawFocusRect(QPainter& p, const QRect& r) {
+    p.save();
+    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    const QColor invert(255, 255, 255);
+    for (int x = r.left(); x <= r.right(); x += 2) {
+        p.fillRect(QRect(x, r.top(), 1, 1), invert);
+        p.fillRect(QRect(x, r.bottom(), 1, 1), invert);
+    }
+    // The corners are the horizontal lines' already.
+    for (int y = r.top() + 2; y < r.bottom(); y += 2) {
+        p.fillRect(QRect(r.left(), y, 1, 1), invert);
+        p.fillRect(QRect(r.right(), y, 1, 1), invert);
+    }
+    p.restore();
+}
+
 } // namespace tk

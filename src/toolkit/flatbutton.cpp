@@ -1,11 +1,13 @@
 #include "toolkit/flatbutton.h"
 
 #include <QBitmap>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include "toolkit/application.h"
 #include "toolkit/edge.h"
 #include "toolkit/picture.h"
+#include "toolkit/window.h"
 
 namespace tk {
 
@@ -53,6 +55,26 @@ void FlatButton::paintEvent(QPaintEvent*) {
         drawEdge(p, rect(), Edge::Sunken);
     else if (underMouse())
         drawEdge(p, rect(), Edge::Raised);
+    if (showsFocus(*this))
+        drawFocusRect(p, rect());
+}
+
+void FlatButton::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        click();
+        break;
+    // The arrows are the window's: a button would move the focus with them.
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        event->ignore();
+        break;
+    default:
+        QAbstractButton::keyPressEvent(event);
+    }
 }
 
 void FlatButton::enterEvent(QEnterEvent* event) {

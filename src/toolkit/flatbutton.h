@@ -1,7 +1,7 @@
 #pragma once
 // A flat image button: its glyph's lower-left pixel colour is drawn transparent, its hint is a
 // tool-tip, and it clicks on a release over it. At rest only the glyph shows; under the pointer a
-// raised edge, while held down a sunken one.
+// raised edge, while held down a sunken one. Space and Enter press it when it has the focus.
 
 #include <QAbstractButton>
 #include <QPixmap>
@@ -27,6 +27,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QPixmap glyph_;

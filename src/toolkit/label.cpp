@@ -5,6 +5,7 @@
 
 #include "toolkit/application.h"
 #include "toolkit/edge.h"
+#include "toolkit/window.h"
 
 namespace tk {
 
@@ -52,6 +53,19 @@ void Label::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
 }
 
+void Label::keyPressEvent(QKeyEvent* event) {
+    if (!clickedByKey(onClick, event))
+        QLabel::keyPressEvent(event);
+}
+
+void Label::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (showsFocus(*this)) {
+        QPainter p(this);
+        drawFocusRect(p, rect());
+    }
+}
+
 StaticText::StaticText(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -67,6 +81,9 @@ void StaticText::paintEvent(QPaintEvent* event) {
     QLabel::paintEvent(event);
     QPainter p(this);
     drawEdge(p, rect(), Edge::Sunken);
+    // Inside the edge, clear of the caption that runs up to it.
+    if (showsFocus(*this))
+        drawFocusRect(p, rect().adjusted(2, 2, -2, -2));
 }
 
 } // namespace tk

@@ -1,7 +1,7 @@
 #pragma once
 // Text controls: a label that can be clicked and sizes itself to its text, and a static text
 // with a sunken border and a right-aligned caption that ends at the border. Both show plain
-// text, never markup.
+// text, never markup, and show the focus when they have it; Space and Enter click a label.
 
 #include <QLabel>
 #include <functional>
@@ -23,6 +23,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void fitText();

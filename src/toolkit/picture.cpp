@@ -6,8 +6,10 @@
 #include <QPainter>
 
 #include "toolkit/application.h"
+#include "toolkit/edge.h"
 #include "toolkit/fonts.h"
 #include "toolkit/pictures.h"
+#include "toolkit/window.h"
 
 namespace tk {
 
@@ -112,6 +114,13 @@ void Picture::paintEvent(QPaintEvent*) {
     } else {
         p.drawPixmap(0, 0, picture_);
     }
+    if (showsFocus(*this))
+        drawFocusRect(p, rect().adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset));
+}
+
+void Picture::keyPressEvent(QKeyEvent* event) {
+    if (!clickedByKey(onClick, event))
+        QWidget::keyPressEvent(event);
 }
 
 void Picture::press(Qt::MouseButton button, bool mayClick) {

@@ -1,6 +1,6 @@
 #pragma once
 // A picture control: shows its own copy of a picture, offers a drawing surface on it, and reports
-// press, click and release as a player makes them.
+// press, click and release as a player makes them. With the focus, Space and Enter click it.
 
 #include <QFont>
 #include <QIcon>
@@ -67,11 +67,15 @@ public:
     std::function<void()> onClick;
     std::function<void(Qt::MouseButton)> onMouseUp;
 
+    // The focus rectangle keeps this far inside the picture's edge.
+    static constexpr int kFocusInset = 2;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend class Canvas;

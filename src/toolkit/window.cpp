@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 #include <optional>
 
 #include "toolkit/application.h"
@@ -53,7 +54,42 @@ bool handlerKeptKey(const std::function<void(int&)>& handler, QKeyEvent* event) 
     return true;
 }
 
+bool clickedByKey(const std::function<void()>& onClick, QKeyEvent* event) {
+    const int key = event->key();
+    if (!onClick || (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter))
+        return false;
+    event->accept();
+    guarded(onClick);
+    return true;
+}
+
 namespace {
+
+// One for the whole program: a player who moves the focus with the keys in one window expects to
+// see it in the next.
+bool focusCues = false;
+
+void setFocusCues(bool on) {
+    if (focusCues == on)
+        return;
+    focusCues = on;
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->update();
+}
+
+bool movesFocus(const QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return true;
+    default:
+        return false;
+    }
+}
 
 std::optional<Arrow> arrowOf(const QKeyEvent* event) {
     if (event->modifiers() & ~Qt::KeypadModifier)
@@ -74,6 +110,10 @@ std::optional<Arrow> arrowOf(const QKeyEvent* event) {
 
 } // namespace
 
+bool showsFocus(const QWidget& control) {
+    return focusCues && control.hasFocus();
+}
+
 void Window::keyPressEvent(QKeyEvent* event) {
     event->accept();
     if (const std::optional<Arrow> arrow = arrowOf(event)) {
@@ -81,7 +121,8 @@ void Window::keyPressEvent(QKeyEvent* event) {
         return;
     }
     // A key that a focused control leaves unhandled comes up here; it is not the window's.
-    if (QWidget* focus = focusWidget(); focus && focus != this)
+    // Previewed, the window has seen it already.
+    if (QWidget* focus = focusWidget(); (focus && focus != this) || keyPreview_)
         return;
     int key = typedChar(event);
     if (key != 0)
@@ -93,6 +134,58 @@ void Window::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (activeControl_)
         activeControl_->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void Window::setTabStops(std::vector<TabStop> stops) {
+    stops_ = std::move(stops);
+    current_.assign(stops_.size(), nullptr);
+    // A click gives none of them the focus: the mouse player sees no focus.
+    for (const TabStop& stop : stops_) {
+        for (QWidget* control : stop)
+            control->setFocusPolicy(Qt::TabFocus);
+    }
+}
+
+std::vector<Window::TabStop>::iterator Window::stopOf(const QWidget* control) {
+    return std::find_if(stops_.begin(), stops_.end(), [control](const TabStop& stop) {
+        return std::find(stop.begin(), stop.end(), control) != stop.end();
+    });
+}
+
+void Window::setCurrentControl(QWidget* control) {
+    if (auto stop = stopOf(control); stop != stops_.end())
+        current_[static_cast<std::size_t>(stop - stops_.begin())] = control;
+}
+
+void Window::focusControl(QWidget* control) {
+    setCurrentControl(control);
+    control->setFocus(Qt::OtherFocusReason);
+}
+
+bool Window::focusNextPrevChild(bool next) {
+    if (stops_.empty())
+        return QWidget::focusNextPrevChild(next);
+    const int count = static_cast<int>(stops_.size());
+    const auto stop = stopOf(focusWidget());
+    const int at = stop != stops_.end() ? static_cast<int>(stop - stops_.begin()) : next ? -1 : 0;
+    for (int step = 1; step <= count; ++step) {
+        const auto i =
+            static_cast<std::size_t>(((at + (next ? step : -step)) % count + count) % count);
+        QWidget* entry = current_[i] ? current_[i].data() : stops_[i].front();
+        if (entry->isVisible() && entry->isEnabled()) {
+            entry->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Window::previewKey(QObject* watched, QKeyEvent* event) {
+    // Once, for the control the key is typed at, not again as it goes up to the window.
+    QWidget* focus = focusWidget();
+    if (!keyPreview_ || watched != (focus ? focus : this))
+        return false;
+    return handlerKeptKey([this](int& key) { FormKeyPress(key); }, event);
 }
 
 void Window::finishLayout() {
@@ -174,6 +267,19 @@ bool Window::eventFilter(QObject* watched, QEvent* event) {
         watch(static_cast<QChildEvent*>(event)->child());
         return false;
     }
+    if (type == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (movesFocus(key))
+            setFocusCues(true);
+        return previewKey(watched, key);
+    }
+    if (type == QEvent::FocusIn) {
+        if (auto* control = qobject_cast<QWidget*>(watched))
+            setCurrentControl(control);
+        return false;
+    }
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+        setFocusCues(false);
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
         type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return false;

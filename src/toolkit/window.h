@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class QEventLoop;
 
@@ -36,6 +37,19 @@ public:
     // The control that takes the keyboard focus whenever the window is shown.
     void setActiveControl(QWidget* control) { activeControl_ = control; }
 
+    // Tab and Shift+Tab go round these stops, in this order. A stop of several controls (a board
+    // of cells) is one stop: Tab enters it at its current control, the one last focused in it.
+    using TabStop = std::vector<QWidget*>;
+    void setTabStops(std::vector<TabStop> stops);
+    // The control at which Tab enters its stop next time.
+    void setCurrentControl(QWidget* control);
+    // Gives the control the keyboard focus and makes it its stop's current one.
+    void focusControl(QWidget* control);
+
+    // The window's FormKeyPress sees each typed character before the focused control does, and
+    // keeps it from the control by setting it to 0.
+    void setKeyPreview(bool on) { keyPreview_ = on; }
+
 protected:
     // Each showing, before the window first paints.
     virtual void FormShow() {}
@@ -55,14 +69,20 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void placeFirstTime();
+    bool previewKey(QObject* watched, QKeyEvent* event);
+    std::vector<TabStop>::iterator stopOf(const QWidget* control);
     // Filters a control and all inside it for the drag strip.
     void watch(QObject* control);
 
     QEventLoop* modalLoop_ = nullptr;
     QPointer<QWidget> activeControl_;
+    std::vector<TabStop> stops_;
+    std::vector<QPointer<QWidget>> current_; // by stop
+    bool keyPreview_ = false;
     bool placed_ = false;
     bool centreOnDesktop_ = false;
     bool dragging_ = false;
@@ -70,11 +90,17 @@ private:
     QPoint dragOffset_;
 };
 
+// Whether the control shows that it has the keyboard focus: only once the keyboard has moved the
+// focus, until the next mouse press, as desktop toolkits do.
+bool showsFocus(const QWidget& control);
+
 // The character a key event types: 13 for Enter, 27 for Escape, else its first text unit; 0 if
 // none.
 int typedChar(const QKeyEvent* event);
 // Offers the typed character to a control's key handler; true when the handler kept it (set it to
 // 0), so the control must not take it.
 bool handlerKeptKey(const std::function<void(int&)>& handler, QKeyEvent* event);
+// Space and Enter click a focused control that clicks: true when they did.
+bool clickedByKey(const std::function<void()>& onClick, QKeyEvent* event);
 
 } // namespace tk

@@ -1,16 +1,18 @@
 """Reads and presses the running program from outside, as a screen reader does, over AT-SPI.
 
 Usage: atspi.py PID cells | press POSITION | button NAME | text NAME | table | windows | clutter
-                  | current | cells-showing
+                  | current | cells-showing | controls TITLE
   cells     the 16 cells, "position name description" a line, in row order by their place on screen
   press     the Press action of the cell at POSITION (1 to 16)
   button    the Press action of the showing button named NAME
-  text      the text of the label named NAME
+  text      the text of the label named NAME (or NAME and its value, as the counters are)
   table     the results table: its column headers, its row count, then its cells row by row
   windows   the windows, "role|name|states" a line, the states among modal, resizable and showing
   clutter   what a reader meets that says and does nothing, "role in WINDOW at X,Y WxH" a line
   current   the showing table's focused cell: "row column name"
   cells-showing  how many cells of the results table, shown or not, say that they are showing
+  controls  the showing window named TITLE, then its buttons, labels and links, a line each:
+            "role|name|description|states" (of focusable, focused: those it has)
 Exits with status 1 when what it looks for is not (yet) there.
 """
 import re
@@ -18,7 +20,7 @@ import sys
 
 import pyatspi
 
-CELL_NAME = re.compile(r"^(empty|[1-9]|1[0-5])$")
+CELL_NAME = re.compile(r"^(empty|([1-9]|1[0-5])( at home)?)$")
 
 
 def program(pid):
@@ -49,6 +51,17 @@ def cells(app):
         sys.exit(f"{len(found)} cells, not 16")
     found.sort(key=lambda f: (f[0], f[1]))
     return [node for _, _, node in found]
+
+
+CONTROL_ROLES = (pyatspi.ROLE_FRAME, pyatspi.ROLE_DIALOG, pyatspi.ROLE_PUSH_BUTTON,
+                 pyatspi.ROLE_LABEL, pyatspi.ROLE_LINK)
+
+
+def states_of(node):
+    states = node.getState()
+    return " ".join(name for name, state in (("focusable", pyatspi.STATE_FOCUSABLE),
+                                              ("focused", pyatspi.STATE_FOCUSED))
+                    if states.contains(state))
 
 
 def press(node):
@@ -109,7 +122,8 @@ def main():
             sys.exit(f"{len(buttons)} buttons named {args[0]!r} showing")
         press(buttons[0])
     elif command == "text":
-        labels = [n for n in walk(app) if n.getRole() == pyatspi.ROLE_LABEL and n.name == args[0]]
+        labels = [n for n in walk(app) if n.getRole() == pyatspi.ROLE_LABEL
+                  and (n.name == args[0] or (n.name or "").startswith(args[0] + " "))]
         if len(labels) != 1:
             sys.exit(f"{len(labels)} labels named {args[0]!r}")
         print(text_of(labels[0]))
@@ -147,6 +161,14 @@ def main():
         print(row, column, cell.name)
     elif command == "cells-showing":
         print(sum(1 for t in all_tables(app) for c in t if c is not None and showing(c)))
+    elif command == "controls":
+        windows = [w for w in app if w is not None and w.name == args[0] and showing(w)]
+        if len(windows) != 1:
+            sys.exit(f"{len(windows)} windows named {args[0]!r} showing")
+        for node in walk(windows[0]):
+            if node.getRole() in CONTROL_ROLES:
+                print("|".join([node.getRoleName(), node.name or "", node.description or "",
+                                states_of(node)]))
     else:
         sys.exit(f"unknown command {command}")
 

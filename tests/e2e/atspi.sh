@@ -3,7 +3,8 @@
 # bus: the cells found by role and name, a movable tile pressed, then one moved by an arrow key,
 # the counter's new value and the moved tiles' cells read back, and the results table's header;
 # the windows' roles and states, no object that says and does nothing, and where the results
-# window's current cell is each time it opens and its cells once it has closed.
+# window's current cell is each time it opens and its cells once it has closed; the roles, names and
+# states of the main window's and About's controls.
 # Usage: atspi.sh PROGRAM, inside a D-Bus session of its own (as CTest runs it), which ends with it.
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh" "$1"
@@ -28,13 +29,8 @@ mkdir -p "$E2E_WORK/cache"
 dbus-update-activation-environment XDG_CACHE_HOME="$E2E_WORK/cache" DISPLAY="$DISPLAY" ||
     fail "the session bus does not take the launcher's environment"
 new_folder "$(record '<b>x</b>' 8 7 8)$(record '&amp;' 5 9 10)"
-# Asking for the desktop starts the accessibility bus, which the program then finds.
-/usr/bin/python3 -c 'import pyatspi; pyatspi.Registry.getDesktop(0)' ||
-    fail "the accessibility registry does not start"
-start_game QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-wait_main
+start_read_game
 main=$WIN
-wait_painted
 wait_until 10 "the reader to find the 16 cells" read_cells
 
 # The windows as the reader meets them: "role|name|states" (of modal, resizable, showing).
@@ -58,6 +54,29 @@ no_clutter "in the main window"
 empty=$(awk '$2 == "empty" { print $1 }' <<<"$CELLS")
 [ "$(wc -w <<<"$empty")" = 1 ] || fail "not one empty cell: $CELLS"
 [ "$(reader text Clicks)" = 0 ] || fail "the clicks counter does not read 0 at the start"
+
+# has_controls TITLE LINE...: the window's controls hold each line ("role|name|description|states").
+has_controls() {
+    local title=$1 line controls
+    shift
+    controls=$(reader controls "$title") || fail "the reader does not find the window $title"
+    for line in "$@"; do
+        grep -qxF -- "$line" <<<"$controls" || fail "$title has no \"$line\": $controls"
+    done
+}
+# Every control takes the focus from the keyboard; the counters say their values in their names;
+# a button is named once, by its hint, with no description repeating it.
+has_controls "Tamlo 2.4" "label|Tamlo 2.6||" "label|Clicks 0||focusable" \
+    "label|Seconds 0||focusable" "push button|New Game||focusable" \
+    "push button|Best Results!!!||focusable" "push button|About||focusable" \
+    "push button|Hide||focusable" "push button|Close :-(||focusable"
+# The cells say where they are; the board's first tile, where Tab enters it, where the hole is.
+main_controls=$(reader controls "Tamlo 2.4")
+for p in $(seq 16); do
+    row=$(((p - 1) / 4 + 1)) col=$(((p - 1) % 4 + 1))
+    grep -qE "^push button\|(empty|[0-9]+( at home)?)\|row $row, column $col(, new board, the empty cell at row [1-4], column [1-4])?\|focusable" <<<"$main_controls" ||
+        fail "cell $p does not say that it is at row $row, column $col"
+done
 # A tile at home says so in its description ("at home"), and only such a tile.
 wrong=$(awk '{ if (($2 == $1) != ($3 == "at")) print $1 }' <<<"$CELLS")
 [ -z "$wrong" ] || fail "cells $wrong do not tell rightly whether their tile is at home"
@@ -131,8 +150,10 @@ wait_until 10 "the reader to find the results table again" read_table
 press_key "$results" Return
 wait_until 5 "the results window to close" no_window 260 233
 
-# About: a modal dialog, with no nameless frame around its texts and no frame pictures.
-reader button About || fail "About cannot be opened"
+# About, opened by the reader: a dialog whose texts are labels, its OK button focused, the logo and
+# the e-mail line reachable by the keys.
+timeout 10 /usr/bin/python3 "$E2E_DIR/atspi.py" "$GAME_PID" button "About" ||
+    fail "pressing About kept the reader waiting"
 wait_window 298 219
 about=$WIN
 about_up() {
@@ -140,7 +161,20 @@ about_up() {
 }
 wait_until 10 "the reader to find About" about_up
 no_clutter "with About open"
+about_read() {
+    local controls
+    controls=$(reader controls About 2>/dev/null) &&
+        grep -qxF "push button|OK||focusable focused" <<<"$controls"
+}
+press_key "$about" shift
+wait_until 10 "the reader to find About with its OK button focused" about_read
+mail=$(reader controls About | awk -F'|' '$1 == "link" { print $2 }')
+[[ "$mail" == "E-Mail: "* ]] || fail "About has no e-mail link"
+has_controls About "dialog|About||" "push button|$mail||focusable" "link|$mail||focusable" \
+    "label|Zembrolt (пятнашки), Version 2.6||" "label|Version 2.6||" \
+    "label|Tamlo это обыкновенные пятнашки но с более красивым интэрфейсом||"
 press_key "$about" Return
 wait_until 5 "About to close" no_window 298 219
 echo "PASS: cells found by role and name, a tile pressed and moved, counter and table read;" \
-    "windows, states, current cells and hidden cells as a reader needs them, no clutter"
+    "windows, states, current cells and hidden cells as a reader needs them, no clutter;" \
+    "the controls' roles, names and states"

@@ -143,6 +143,24 @@ start_game() {
     GAME_PID=$!
 }
 
+# start_read_game: the program with accessibility on, once the accessibility registry runs (asking
+# for the desktop starts the bus, which the program then finds); waits until its main window (WIN)
+# is painted.
+start_read_game() {
+    # The accessibility bus's socket goes into the runtime folder: one of its own, so that
+    # programs read side by side do not meet on one bus.
+    XDG_RUNTIME_DIR="$E2E_WORK/run"
+    export XDG_RUNTIME_DIR
+    mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+    dbus-update-activation-environment XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" ||
+        fail "the session bus does not take the runtime folder"
+    /usr/bin/python3 -c 'import pyatspi; pyatspi.Registry.getDesktop(0)' ||
+        fail "the accessibility registry does not start"
+    start_game QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    wait_main
+    wait_painted
+}
+
 game_running() {
     local state
     state=$(awk '/^State:/ { print $2 }' "/proc/$GAME_PID/status" 2>/dev/null || true)

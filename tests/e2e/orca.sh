@@ -3,8 +3,7 @@
 # pointer, no AT-SPI action). Accessibility is switched on as a desktop does: Orca turns on the
 # switch of the accessibility bus launcher when it starts; nothing is set for the program.
 # Usage: orca.sh PROGRAM [CHECK...]
-#   With no CHECK, the checks in ORCA_CHECKS run; naming checks runs those alone, the ones in
-#   ORCA_AWAITING among them (to see how far the program is).
+#   With no CHECK, the checks in ORCA_CHECKS run; naming checks runs those alone.
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh" "$1"
 # shellcheck source=tests/e2e/orcalib.sh
@@ -13,10 +12,7 @@ orca_session "$0" "$@"
 shift
 
 # What the program meets today, in the order they run.
-ORCA_CHECKS=(late opens whereami name table)
-# What the program does not meet yet: each fails today. Move a name into ORCA_CHECKS once the
-# program meets it.
-ORCA_AWAITING=(tab move counters newgame about results win)
+ORCA_CHECKS=(late opens whereami tab move counters newgame about win name table results)
 
 MAIN_NAME="Tamlo 2.4"
 
@@ -55,8 +51,9 @@ near_win() {
             [ -n "$keys" ] || fail "the deal is already solved"
             LAST_KEY=$(tail -n 1 <<<"$keys")
             keys=$(head -n -1 <<<"$keys")
+            # As a player types, slowly enough for Orca to say each move before the next.
             # shellcheck disable=SC2086
-            [ -z "$keys" ] || xdotool key --delay 20 $keys
+            [ -z "$keys" ] || xdotool key --delay 150 $keys
             return 0
         fi
         game_down
@@ -103,10 +100,12 @@ check_late() {
     wait_spoken 10 "$MAIN_NAME frame"
 }
 
-# Orca's "where am I" (KP_Enter in the desktop layout) names the window.
+# Orca's "where am I" (KP_Enter in the desktop layout) names what has the focus as the window
+# opens: the board's first tile, with where it is and where the empty cell is.
 check_whereami() {
     orca_key KP_Enter
-    wait_spoken 5 "$MAIN_NAME frame"
+    wait_spoken 5 "push button row 1, column"
+    wait_spoken 5 "the empty cell at row"
 }
 
 # A game started while Orca runs is read when its window opens. (Orca takes a window's activation
@@ -119,15 +118,27 @@ check_opens() {
     wait_spoken 10 "$MAIN_NAME frame"
 }
 
-# Tab goes round the main window's controls, each named once with its role; Shift+Tab goes back.
+# Tab goes round the main window's controls, each named once with its role, the board as one
+# stop entered at its first tile; Shift+Tab goes back.
 check_tab() {
     local name
-    for name in "New Game" "Best Results!!!" "About" "Hide" "Close :-("; do
-        tab_to "$name push button"
-        ! spoken | grep -qF "$name $name" || fail "Orca named \"$name\" twice: $(spoken)"
+    tab_to "Clicks 0 label"
+    for name in "New Game" "Seconds" "Best Results!!!" "About" "Hide" "Close :-("; do
+        orca_key Tab
+        if [ "$name" = Seconds ]; then
+            wait_spoken 5 "Seconds 0 label"
+        else
+            wait_spoken 5 "$name push button"
+            ! spoken | grep -qF "$name $name" || fail "Orca named \"$name\" twice: $(spoken)"
+        fi
     done
+    orca_key Tab
+    wait_spoken 5 "row 1, column"
+    spoken | grep -qE '^([1-9]|1[0-5])( at home)? push button' ||
+        fail "Tab from Close did not come to the board's first tile: $(spoken | tr '\n' '|')"
+    wait_spoken 5 "new board, the empty cell at row"
     orca_key shift+Tab
-    wait_spoken 5 "Hide push button"
+    wait_spoken 5 "Close :-( push button"
 }
 
 # arrow_move: a real arrow key slides the tile beside the empty cell in its row into it; sets
@@ -142,41 +153,71 @@ arrow_move() {
         key=Right at=$((empty - 1))
     fi
     MOVED=$(awk -v p="$at" '$1 == p { print $2 }' <<<"$cells")
+    MOVED_TO="row $(((empty - 1) / 4 + 1)), column $(((empty - 1) % 4 + 1))"
     orca_key "$key"
     MOVES=$((MOVES + 1))
 }
 MOVES=0
 
-# An arrow key that moves a tile is spoken: the tile that moved.
+# An arrow key that moves a tile is spoken: the tile that moved, where it went, whether it is home
+# there; and Orca's review of the screen reads the board as it is now.
 check_move() {
-    arrow_move
+    local i
+    for i in 1 2; do
+        arrow_move
+        wait_spoken 5 "$MOVED_TO"
+        spoken | grep -qE "^$MOVED( at home)? push button" ||
+            fail "Orca did not name tile $MOVED as it moved: $(spoken | tr '\n' '|')"
+    done
+    # Flat review's current line: the board's row that the tile moved into.
+    orca_key KP_8
     wait_spoken 5 "$MOVED" -w
+    orca_key KP_Add
 }
 
-# The counters, asked for with "where am I", are read with their values.
+# The counters are read with their values as they take the focus, and again on "where am I".
 check_counters() {
     [ "$MOVES" -gt 0 ] || arrow_move
+    tab_to "Clicks $MOVES label"
     orca_key KP_Enter
     wait_spoken 5 "Clicks $MOVES"
+    orca_key Tab Tab
     wait_spoken 5 "Seconds"
+    spoken | grep -qE '^Seconds [0-9]+ label' || fail "the seconds read: $(spoken | tr '\n' '|')"
 }
 
-# New Game, pressed from the keyboard, is spoken when it deals.
+# New Game, pressed from the keyboard, is spoken when it deals: the focus goes to the new board,
+# which says where its empty cell is; the counters are back to 0.
 check_newgame() {
     tab_to "New Game push button"
     orca_key space
-    wait_spoken 5 "Clicks 0"
+    wait_spoken 5 "new board, the empty cell at row"
+    MOVES=0
+    tab_to "Clicks 0 label"
 }
 
-# About, opened from the keyboard, is spoken with its texts; Return closes it.
+# About, opened from the keyboard, is spoken as a dialog with its texts, at its focused OK button;
+# Tab reaches the logo and the e-mail line; Escape does nothing; Return closes it.
 check_about() {
+    local text
     tab_to "About push button"
     orca_key Return
-    wait_spoken 5 "About"
-    wait_spoken 5 "Zembrolt"
-    wait_spoken 5 "Version 2.6"
+    wait_spoken 5 "OK push button"
+    for text in "About dialog" "Zembrolt (пятнашки), Version 2.6" "Автор: " \
+        "Tamlo это обыкновенные пятнашки но с более красивым интэрфейсом"; do
+        orca_said "$text" || fail "About opened without \"$text\": $(spoken | tr '\n' '|')"
+    done
+    orca_key Tab
+    wait_spoken 5 "E-Mail: "
+    orca_said "push button" || fail "the logo is not a button: $(spoken | tr '\n' '|')"
+    orca_key Tab
+    wait_spoken 5 "link"
+    orca_key Escape
+    orca_key KP_Enter
+    wait_spoken 5 "link" # still in About
     orca_key Return
-    wait_spoken 5 "$MAIN_NAME"
+    wait_spoken 5 "$MAIN_NAME frame"
+    wait_spoken 5 "About push button"
 }
 
 # The results window, opened from the keyboard, is a dialog named by its title, read as a table
@@ -197,10 +238,12 @@ check_results() {
     done
 }
 
-# A win is spoken with or before the name dialog: that the board is solved.
+# A win is spoken with the name dialog that opens on it: the result, with the edit.
 check_win() {
     won
-    wait_spoken 5 "solved"
+    wait_spoken 5 "Solved in "
+    spoken | grep -qE '^Solved in [0-9]+ clicks? and [0-9]+ seconds?' ||
+        fail "the result was not told: $(spoken | tr '\n' '|')"
 }
 
 # The name dialog's edit is read, named by its label, when the dialog opens after a win; a name
@@ -250,4 +293,3 @@ for check in "${checks[@]}"; do
     echo "passed: $check"
 done
 echo "PASS: ${passed[*]}"
-[ $# -gt 0 ] || echo "not run, not met yet by the program: ${ORCA_AWAITING[*]}"

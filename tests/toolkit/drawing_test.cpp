@@ -15,6 +15,7 @@
 #include "toolkit/fonts.h"
 #include "toolkit/label.h"
 #include "toolkit/nameedit.h"
+#include "toolkit/picture.h"
 #include "toolkit/stringgrid.h"
 #include "toolkit/window.h"
 
@@ -196,6 +197,92 @@ TEST(StaticTextLook, SunkenEdgeInSystemColoursAndCaptionToTheBorder) {
                           metrics.boundingRect(QLatin1Char('0')).right();
     const qreal expected = (75 - 1 - bearing) * s;
     EXPECT_NEAR(inkRight, expected, 1.0 * s + 1.0);
+}
+
+// The logical pixels of a focus rectangle: every other one of the outline, from the top-left
+// corner along the top and bottom rows, then down the sides.
+std::vector<QPoint> focusDots(const QRect& r) {
+    std::vector<QPoint> dots;
+    for (int x = r.left(); x <= r.right(); x += 2) {
+        dots.emplace_back(x, r.top());
+        dots.emplace_back(x, r.bottom());
+    }
+    for (int y = r.top() + 2; y < r.bottom(); y += 2) {
+        dots.emplace_back(r.left(), y);
+        dots.emplace_back(r.right(), y);
+    }
+    return dots;
+}
+
+// Each focusable control, Tab by Tab: the focused one shows its dotted rectangle, every dot the
+// inverse of what lies beneath, and nothing else on the window changes; a mouse press takes the
+// look away again.
+TEST(FocusLook, DottedInvertedRectangleOnceTheKeysMoveTheFocusAndNoneAfterTheMouse) {
+    tk::Window window;
+    navyWindow(window, QSize(200, 100));
+    auto* button = new tk::FlatButton(&window);
+    button->setGeometry(10, 10, 19, 19);
+    button->setGlyph(patternGlyph());
+    auto* picture = new tk::Picture(&window);
+    picture->setGeometry(40, 10, 50, 50);
+    QPixmap tile(50 * scale(), 50 * scale());
+    tile.fill(QColor(230, 200, 40));
+    tile.setDevicePixelRatio(scale());
+    picture->setPicture(tile);
+    picture->onClick = [] {};
+    auto* text = new tk::StaticText(&window);
+    text->setGeometry(100, 10, 75, 25);
+    text->setText(QStringLiteral("12"));
+    auto* label = new tk::Label(&window);
+    label->setGeometry(100, 50, 60, 16);
+    label->setText(QStringLiteral("E-Mail"));
+    struct Case {
+        QWidget* control;
+        QRect outline; // window coordinates
+    };
+    const std::vector<Case> cases = {
+        {button, QRect(10, 10, 19, 19)},
+        {picture, QRect(42, 12, 46, 46)},
+        {text, QRect(102, 12, 71, 21)},
+        {label, QRect(100, 50, 60, 16)},
+    };
+    for (const Case& c : cases)
+        c.control->setFocusPolicy(Qt::TabFocus);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWindow* handle = window.windowHandle();
+    // The focus on the last, which the mouse player does not see; Tab goes round to the first.
+    label->setFocus();
+    QTest::mouseClick(handle, Qt::LeftButton, {}, QPoint(195, 95));
+    processPending();
+    const QImage rest = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int s = scale();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control->metaObject()->className());
+        QTest::keyClick(handle, Qt::Key_Tab);
+        processPending();
+        ASSERT_EQ(QApplication::focusWidget(), c.control);
+        const QImage focused = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage expected = rest;
+        for (const QPoint& dot : focusDots(c.outline)) {
+            for (int dy = 0; dy < s; ++dy) {
+                for (int dx = 0; dx < s; ++dx) {
+                    const QPoint at(dot.x() * s + dx, dot.y() * s + dy);
+                    expected.setPixel(at, rest.pixel(at) ^ 0x00ffffff);
+                }
+            }
+        }
+        for (int y = 0; y < rest.height(); ++y) {
+            for (int x = 0; x < rest.width(); ++x)
+                ASSERT_EQ(rgb(focused.pixel(x, y)), rgb(expected.pixel(x, y)))
+                    << "pixel " << x << "," << y;
+        }
+    }
+    // The mouse player's press: the focus stays, its look goes.
+    QTest::mouseClick(handle, Qt::LeftButton, {}, QPoint(195, 95));
+    processPending();
+    EXPECT_EQ(QApplication::focusWidget(), label);
+    EXPECT_EQ(window.grab().toImage().convertToFormat(QImage::Format_RGB32), rest);
 }
 
 // The results window's grid as its layout has it: 224 x 193 with a 2-px border, three columns,

@@ -7,6 +7,7 @@
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
+#include <tuple>
 
 #include "modalscript.h"
 #include "toolkit/accessible.h"
@@ -74,6 +75,10 @@ void pressOn(QWidget* w) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
 
+QString placeOf(game::position p) {
+    return QStringLiteral("row %1, column %2").arg((p - 1) / 4 + 1).arg((p - 1) % 4 + 1);
+}
+
 QString shownText(QWidget* w) {
     QAccessibleTextInterface* text = iface(w)->textInterface();
     return text ? text->text(0, text->characterCount()) : QStringLiteral("<no text interface>");
@@ -112,10 +117,11 @@ TEST_F(Accessibility, CellsAreButtonsNamedByTheirNumberOrEmptyAndAPressIsAClick)
         QAccessibleInterface* cell = iface(cellAt(p));
         EXPECT_EQ(cell->role(), QAccessible::Button);
         EXPECT_TRUE(canPress(cell));
-        EXPECT_EQ(cell->text(QAccessible::Name),
-                  v == 0 ? QStringLiteral("empty") : QString::number(v));
-        EXPECT_EQ(cell->text(QAccessible::Description),
-                  v == p ? QStringLiteral("at home") : QString());
+        EXPECT_EQ(cell->text(QAccessible::Name), v == 0   ? QStringLiteral("empty")
+                                                 : v == p ? QStringLiteral("%1 at home").arg(v)
+                                                          : QString::number(v));
+        EXPECT_TRUE(cell->text(QAccessible::Description).startsWith(placeOf(p)))
+            << cell->text(QAccessible::Description).toStdString();
     }
 
     // Tile 15 beside the empty cell slides home.
@@ -126,10 +132,10 @@ TEST_F(Accessibility, CellsAreButtonsNamedByTheirNumberOrEmptyAndAPressIsAClick)
     EXPECT_TRUE(showsFace(15, Face::Home));
     EXPECT_TRUE(showsNumber(15, Face::Home));
     EXPECT_TRUE(showsBareFace(16, Face::Empty));
-    EXPECT_EQ(nameOf(cellAt(15)), QStringLiteral("15"));
-    EXPECT_EQ(iface(cellAt(15))->text(QAccessible::Description), QStringLiteral("at home"));
+    EXPECT_EQ(nameOf(cellAt(15)), QStringLiteral("15 at home"));
+    EXPECT_EQ(iface(cellAt(15))->text(QAccessible::Description), placeOf(15));
     EXPECT_EQ(nameOf(cellAt(16)), QStringLiteral("empty"));
-    EXPECT_EQ(iface(cellAt(16))->text(QAccessible::Description), QString());
+    EXPECT_EQ(iface(cellAt(16))->text(QAccessible::Description), placeOf(16));
     EXPECT_FALSE(seenFor(cellAt(15), QAccessible::NameChanged).empty());
     EXPECT_FALSE(seenFor(cellAt(16), QAccessible::NameChanged).empty());
     const std::vector<Seen> clicks = seenFor(ui().klik, QAccessible::TextUpdated);
@@ -149,8 +155,10 @@ TEST_F(Accessibility, CellsAreButtonsNamedByTheirNumberOrEmptyAndAPressIsAClick)
 TEST_F(Accessibility, TheCountersAreNamedAndShowTheirValuesAsTextAndTellEachChange) {
     const Ui::Tmain& mainUi = ui();
     EXPECT_EQ(iface(mainUi.klik)->role(), QAccessible::StaticText);
-    EXPECT_EQ(nameOf(mainUi.klik), QStringLiteral("Clicks"));
-    EXPECT_EQ(nameOf(mainUi.sk), QStringLiteral("Seconds"));
+    // Named with their values, which a reader says as they take the focus.
+    EXPECT_EQ(nameOf(mainUi.klik), QStringLiteral("Clicks 0"));
+    EXPECT_EQ(nameOf(mainUi.sk), QStringLiteral("Seconds 0"));
+    EXPECT_TRUE(iface(mainUi.klik)->state().focusable);
     EXPECT_EQ(shownText(mainUi.klik), QStringLiteral("0"));
     EXPECT_EQ(shownText(mainUi.sk), QStringLiteral("0"));
 
@@ -159,6 +167,9 @@ TEST_F(Accessibility, TheCountersAreNamedAndShowTheirValuesAsTextAndTellEachChan
     timer_->advance(SteppedTimer::kPeriodMs); // one period, without waiting for it
     EXPECT_EQ(shownText(mainUi.sk), QStringLiteral("1"));
     EXPECT_EQ(iface(mainUi.sk)->text(QAccessible::Value), QStringLiteral("1"));
+    EXPECT_EQ(nameOf(mainUi.sk), QStringLiteral("Seconds 1"));
+    EXPECT_EQ(nameOf(mainUi.klik), QStringLiteral("Clicks 1"));
+    EXPECT_FALSE(seenFor(mainUi.sk, QAccessible::NameChanged).empty());
     const std::vector<Seen> seconds = seenFor(mainUi.sk, QAccessible::TextUpdated);
     ASSERT_EQ(seconds.size(), 1u);
     EXPECT_EQ(seconds[0].removed, QStringLiteral("0"));
@@ -282,7 +293,7 @@ TEST_F(Accessibility, AWindowsTreeHoldsOnlyWhatCanBeReadOrPressed) {
     EXPECT_EQ(iface(main_)->childAt(cell.x(), cell.y()), iface(cellAt(1)));
 }
 
-TEST_F(Accessibility, TheButtonsAreNamedByTheirHints) {
+TEST_F(Accessibility, TheButtonsAreNamedOnceByTheirHintsAndTakeTheFocus) {
     const Ui::Tmain& mainUi = ui();
     const std::vector<std::pair<QWidget*, QString>> buttons = {
         {mainUi.SpeedButton3, QStringLiteral("Best Results!!!")},
@@ -298,7 +309,10 @@ TEST_F(Accessibility, TheButtonsAreNamedByTheirHints) {
         SCOPED_TRACE(button->objectName().toStdString());
         EXPECT_EQ(iface(button)->role(), QAccessible::Button);
         EXPECT_EQ(nameOf(button), name);
+        EXPECT_EQ(iface(button)->text(QAccessible::Description), QString()) << "said twice";
         EXPECT_TRUE(canPress(iface(button)));
+        const bool stop = button->window() == main_ || button->window() == about_;
+        EXPECT_EQ(iface(button)->state().focusable, stop);
     }
 }
 
@@ -496,10 +510,9 @@ TEST_F(Accessibility, TheAboutWindowsTextsAreReadAndItsAddressIsALink) {
     const Ui::TAbout& ui = WindowProbe::ui(*about_);
     const std::vector<std::pair<QWidget*, QString>> texts = {
         {ui.Label1, QStringLiteral("About")},
-        {ui.ProductName, QStringLiteral("Zembrolt (пятнашки)")},
         {ui.Version, QStringLiteral("Version 2.6")},
-        {ui.Label2, QStringLiteral("Tamlo это обыкновенные пятнашки но с более ")},
-        {ui.Label3, QStringLiteral("красивым интэрфейсом")},
+        {ui.Label2,
+         QStringLiteral("Tamlo это обыкновенные пятнашки но с более красивым интэрфейсом")},
         {ui.Copyright, ui.Copyright->text()},
     };
     for (const auto& [label, text] : texts) {
@@ -512,6 +525,11 @@ TEST_F(Accessibility, TheAboutWindowsTextsAreReadAndItsAddressIsALink) {
     EXPECT_EQ(iface(ui.Label4)->role(), QAccessible::Link);
     EXPECT_EQ(nameOf(ui.Label4), ui.Label4->text());
     EXPECT_TRUE(canPress(iface(ui.Label4)));
+    // A reader reads a dialog's labels of three words or more: the short lines go with others.
+    EXPECT_EQ(nameOf(ui.ProductName), QStringLiteral("Zembrolt (пятнашки), Version 2.6"));
+    EXPECT_EQ(nameOf(ui.Label3), nameOf(ui.Label2));
+    EXPECT_TRUE(iface(ui.Label4)->state().focusable);
+    EXPECT_TRUE(iface(ui.ProgramIcon)->state().focusable);
     EXPECT_EQ(iface(ui.ProgramIcon)->role(), QAccessible::Button);
     EXPECT_EQ(nameOf(ui.ProgramIcon), ui.Label4->text());
     EXPECT_TRUE(canPress(iface(ui.ProgramIcon)));

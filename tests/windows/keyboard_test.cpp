@@ -1,9 +1,11 @@
 // Playing with the arrow keys on the main window: each key is a click on the tile it slides.
 
+#include <QAccessible>
 #include <QTest>
 #include <QWindow>
 
 #include "modalscript.h"
+#include "toolkit/window.h"
 #include "windowstest.h"
 
 namespace {
@@ -82,12 +84,111 @@ INSTANTIATE_TEST_SUITE_P(Keys, ArrowKey,
                              return info.param.name;
                          });
 
+QString descriptionOf(QWidget* w) {
+    return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Description);
+}
+
+// The board is one stop, entered at its first tile; then the band left to right, then the strip.
+TEST_F(Keyboard, TabGoesRoundTheStopsInOrderAndShiftTabBack) {
+    const Ui::Tmain& u = ui();
+    QWidget* entry = cellAt(board()[0] != 0 ? 1 : 2);
+    EXPECT_EQ(main_->focusWidget(), entry) << "the window opens at the board";
+    std::vector<QWidget*> seen;
+    for (int i = 0; i < 8; ++i) {
+        press(main_, Qt::Key_Tab);
+        seen.push_back(main_->focusWidget());
+    }
+    const std::vector<QWidget*> order = {u.klik,         u.SpeedButton1, u.sk,      u.SpeedButton3,
+                                         u.SpeedButton2, u.Hide_B,       u.Close_B, entry};
+    EXPECT_EQ(seen, order);
+    press(main_, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(main_->focusWidget(), u.Close_B);
+}
+
+// A move from the keys takes the focus to the moved tile, and Tab comes back to it there.
+TEST_F(Keyboard, TheFocusFollowsTheTileAnArrowMovesFromAnywhereAndSpacePressesACell) {
+    setBoard(kMixed);
+    ui().SpeedButton1->setFocus();
+    press(main_, Qt::Key_Left);
+    ASSERT_EQ(board(), (BoardValues{1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0}));
+    EXPECT_EQ(main_->focusWidget(), cellAt(15)) << "tile 15 went home to cell 15";
+    EXPECT_EQ(descriptionOf(cellAt(15)), QStringLiteral("row 4, column 3"));
+    // Space on the focused tile moves it back, as a click would.
+    press(main_, Qt::Key_Space);
+    EXPECT_EQ(board(), kMixed);
+    EXPECT_EQ(main_->focusWidget(), cellAt(16));
+    EXPECT_EQ(klik(), QStringLiteral("2"));
+    // A click moves the tile but leaves the focus where it was when the board did not have it;
+    // the board is entered at the tile that moved.
+    ui().Close_B->setFocus();
+    click(16);
+    EXPECT_EQ(main_->focusWidget(), ui().Close_B);
+    press(main_, Qt::Key_Tab);
+    EXPECT_EQ(main_->focusWidget(), cellAt(15));
+}
+
+struct PressCase {
+    const char* name;
+    Qt::Key key;
+};
+
+class PressKey : public Keyboard, public testing::WithParamInterface<PressCase> {};
+
+TEST_P(PressKey, PressesNewGameWhichDealsAndTakesThePlayerToTheBoard) {
+    setBoard(kMixed);
+    click(16);
+    ui().SpeedButton1->setFocus();
+    press(main_, GetParam().key);
+    EXPECT_EQ(klik(), QStringLiteral("0"));
+    EXPECT_NE(board(), (BoardValues{1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0}));
+    const game::position entry = board()[0] != 0 ? 1 : 2;
+    EXPECT_EQ(main_->focusWidget(), cellAt(entry));
+    const BoardValues dealt = board();
+    const auto empty = std::find(dealt.begin(), dealt.end(), 0) - dealt.begin();
+    const QString hole = QStringLiteral("row %1, column %2").arg(empty / 4 + 1).arg(empty % 4 + 1);
+    EXPECT_EQ(descriptionOf(cellAt(entry)),
+              QStringLiteral("row 1, column %1, new board, the empty cell at ").arg(entry) + hole);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PressKey,
+                         testing::Values(PressCase{"Space", Qt::Key_Space},
+                                         PressCase{"Return", Qt::Key_Return},
+                                         PressCase{"Enter", Qt::Key_Enter}),
+                         [](const testing::TestParamInfo<PressCase>& info) {
+                             return info.param.name;
+                         });
+
+// The mouse player sees no focus: a click gives a strip button none, and the focus shows only
+// once the keys move it, until the next press of the mouse.
+TEST_F(Keyboard, TheFocusShowsOnlyOnceTheKeysMoveIt) {
+    tk::Picture* entry = cellAt(board()[0] != 0 ? 1 : 2);
+    QTest::mouseClick(main_->windowHandle(), Qt::LeftButton, {}, QPoint(60, 100));
+    EXPECT_FALSE(tk::showsFocus(*entry));
+    QTest::mouseClick(main_->windowHandle(), Qt::LeftButton, {}, ui().Hide_B->geometry().center());
+    EXPECT_EQ(main_->focusWidget(), entry) << "a click took the focus";
+    press(main_, Qt::Key_Tab);
+    EXPECT_TRUE(tk::showsFocus(*ui().klik));
+    QTest::mousePress(main_->windowHandle(), Qt::LeftButton, {}, QPoint(60, 100));
+    QTest::mouseRelease(main_->windowHandle(), Qt::LeftButton, {}, QPoint(60, 100));
+    EXPECT_FALSE(tk::showsFocus(*ui().klik));
+}
+
 TEST_F(Keyboard, TwoKeysWinTheGameAndRankItAndThenKeysDoNothing) {
-    ModalScript script; // the name dialog and the results window, closed as they show
+    // The name dialog tells a reader the result with its edit; the results window closes.
+    QString told;
+    ModalScript script({[&](QWidget* m) {
+                            told = descriptionOf(keyTarget(m));
+                            ModalScript::close(m);
+                        },
+                        [](QWidget* m) { ModalScript::close(m); }});
     setTwoMovesFromSolved();
     press(main_, Qt::Key_Left);
     press(main_, Qt::Key_Left);
     EXPECT_EQ(script.seen(), (std::vector<QString>{"TForm3", "TF_Best"}));
+    EXPECT_EQ(told, QStringLiteral("Solved in 2 clicks and 0 seconds"));
+    // New Game, what a winner presses next, has the focus and tells the result.
+    EXPECT_EQ(main_->focusWidget(), ui().SpeedButton1);
+    EXPECT_EQ(descriptionOf(ui().SpeedButton1), QStringLiteral("Solved in 2 clicks and 0 seconds"));
     EXPECT_FALSE(script.timedOut());
     EXPECT_FALSE(game().GameOn());
     EXPECT_FALSE(timer_->enabled());

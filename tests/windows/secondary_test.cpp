@@ -26,6 +26,45 @@ public slots:
 
 using About = WindowsTest;
 
+// Typed at what has the focus in the window, as the keyboard would deliver it.
+void typeKey(QWidget* window, Qt::Key key) {
+    QTest::keyClick(keyTarget(window), key);
+    processPending();
+}
+
+TEST_F(About, KeysReachItsControlsSpaceMailsEnterClosesFromAnyEscapeNothing) {
+    MailCatcher catcher;
+    const Ui::TAbout& about = WindowProbe::ui(*about_);
+    std::vector<QWidget*> focused;
+    bool openAfterEscape = false;
+    ModalScript script({[&](QWidget* m) {
+        focused.push_back(m->focusWidget());
+        for (int i = 0; i < 3; ++i) {
+            typeKey(m, Qt::Key_Tab);
+            focused.push_back(m->focusWidget());
+        }
+        typeKey(m, Qt::Key_Backtab);
+        focused.push_back(m->focusWidget());
+        typeKey(m, Qt::Key_Space); // on the e-mail line
+        typeKey(m, Qt::Key_Backtab);
+        typeKey(m, Qt::Key_Space); // on the logo
+        typeKey(m, Qt::Key_Escape);
+        openAfterEscape = about_->isVisible() && about_->isShownModally();
+        typeKey(m, Qt::Key_Return); // on the logo: closes, mails nothing
+    }});
+    // The About button from the keyboard: Enter on it.
+    ui().SpeedButton2->setFocus();
+    typeKey(main_, Qt::Key_Return);
+    EXPECT_EQ(script.seen(), std::vector<QString>{"TAbout"});
+    EXPECT_FALSE(script.timedOut());
+    const std::vector<QWidget*> expected = {about.Close_B, about.ProgramIcon, about.Label4,
+                                            about.Close_B, about.Label4};
+    EXPECT_EQ(focused, expected);
+    EXPECT_TRUE(openAfterEscape);
+    EXPECT_EQ(catcher.urls.size(), 2u) << "Space on the e-mail line and on the logo";
+    EXPECT_FALSE(about_->isVisible());
+}
+
 TEST_F(About, TheLogoAndTheAddressStartAMailAndTheWindowStaysOpen) {
     MailCatcher catcher;
     const Ui::TAbout& about = WindowProbe::ui(*about_);
