@@ -80,7 +80,7 @@ Fd openLocked(const Place& place, struct stat& st) {
         if (!S_ISREG(mine.st_mode)) {
             fail(EACCES, FileStep::Save);
         }
-        if (retry([&] { return ::flock(fd.get(), LOCK_EX); }) != 0) {
+        if (!sysfile::lock(fd.get(), LOCK_EX)) {
             fail(errno, FileStep::Save);
         }
         if (here() && st.st_dev == mine.st_dev && st.st_ino == mine.st_ino) {
@@ -107,7 +107,7 @@ void loadBestTable(BestTable& table, const std::filesystem::path& file) {
     }
     table = BestTable{};
     // A save holds the lock while it writes: what is read is one save's whole table.
-    if (!fd.valid() || retry([&] { return ::flock(fd.get(), LOCK_SH); }) != 0) {
+    if (!fd.valid() || !sysfile::lock(fd.get(), LOCK_SH)) {
         fail(errno, FileStep::Load);
     }
     std::array<unsigned char, kRecordSize> record{};

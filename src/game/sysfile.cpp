@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,6 +68,13 @@ bool withinSizeLimit(std::size_t size) {
         return false;
     }
     return true;
+}
+
+bool lock(int fd, int op) {
+    if (retry([&] { return ::flock(fd, op); }) == 0) {
+        return true;
+    }
+    return errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS;
 }
 
 } // namespace game::sysfile

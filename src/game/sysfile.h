@@ -45,6 +45,11 @@ ssize_t readFully(int fd, unsigned char* buffer, std::size_t size);
 // system reports an error (ENOSPC when a write makes no progress).
 bool writeFully(int fd, const unsigned char* data, std::size_t size);
 
+// Takes the flock lock op (LOCK_SH or LOCK_EX), waiting for it. A file system that keeps no such
+// locks (some network and user-space ones) is no failure: the file is then used unlocked, as it
+// was before saves took turns. False with errno on any other error.
+bool lock(int fd, int op);
+
 // Whether a file of size bytes is within the file size limit; false with EFBIG when not. A write
 // beyond it would be cut short and raise SIGXFSZ, and fallocate does not always look at it.
 bool withinSizeLimit(std::size_t size);

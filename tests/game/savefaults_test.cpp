@@ -268,5 +268,45 @@ TEST_F(SaveFaultsTest, EveryCallOfLoadAndSaveGoesOnAfterAnInterruption) {
     }
 }
 
+TEST_F(SaveFaultsTest, AFileSystemWithoutLocksStillLoadsAndSaves) {
+    // Network and user-space file systems may refuse flock; such a refusal is no failure of the
+    // player's, any other is.
+    struct Case {
+        const char* label;
+        bool save;
+        bool inPlace;
+    };
+    const std::vector<Case> steps = {
+        {"load", false, false}, {"save, renamed", true, false}, {"save in place", true, true}};
+    for (const Case& c : steps) {
+        for (const int errnum : {ENOLCK, EOPNOTSUPP, ENOSYS, EIO}) {
+            SCOPED_TRACE(std::string(c.label) + ", flock fails with " + std::to_string(errnum));
+            const fs::path dir = freshFolder();
+            const fs::path file = dir / "list.dat";
+            writeFile(file, records(4));
+            if (c.inPlace) {
+                fs::create_hard_link(file, dir / "link");
+            }
+            const Outcome outcome = withFault({SYS_flock, 1, errnum}, [&] {
+                BestTable table;
+                std::string text = errorOf([&] {
+                    if (c.save) {
+                        saveBestTable(tableOf(entries(9)), file);
+                    } else {
+                        loadBestTable(table, file);
+                    }
+                });
+                return text + "|" + std::to_string(table.BestCount);
+            });
+            EXPECT_TRUE(outcome.failed) << "flock was never called";
+            const bool refused = errnum == EIO;
+            const std::string message =
+                refused ? fileErrorMessage(EIO, c.save ? FileStep::Save : FileStep::Load) : "";
+            EXPECT_EQ(outcome.text, message + "|" + (c.save || refused ? "0" : "4"));
+            EXPECT_EQ(loaded(file), c.save && !refused ? "ABCDEFGHI" : "ABCD");
+        }
+    }
+}
+
 } // namespace
 } // namespace game
