@@ -32,6 +32,11 @@ public:
     QAccessible::Role role() const override {
         return clickable() ? QAccessible::Button : QAccessible::Graphic;
     }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.focusable = isTabStop(*widget());
+        return s;
+    }
     QStringList actionNames() const override {
         return clickable() ? QStringList{pressAction()} : QStringList{};
     }
@@ -65,6 +70,7 @@ public:
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
         s.pressed = static_cast<FlatButton*>(widget())->isDown();
+        s.focusable = isTabStop(*widget());
         return s;
     }
     QStringList actionNames() const override { return {pressAction()}; }
@@ -99,6 +105,7 @@ public:
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
         s.readOnly = true;
+        s.focusable = isTabStop(*widget());
         return s;
     }
     QStringList actionNames() const override {

@@ -137,13 +137,22 @@ void Window::showEvent(QShowEvent* event) {
 }
 
 void Window::setTabStops(std::vector<TabStop> stops) {
+    // The controls keep Qt's NoFocus: a click gives none of them the focus, so the mouse player
+    // sees none, and the window moves the focus itself. A focus policy would also cost Qt's focus
+    // machinery at every start, for players who never press Tab.
     stops_ = std::move(stops);
     current_.assign(stops_.size(), nullptr);
-    // A click gives none of them the focus: the mouse player sees no focus.
-    for (const TabStop& stop : stops_) {
-        for (QWidget* control : stop)
-            control->setFocusPolicy(Qt::TabFocus);
-    }
+}
+
+bool Window::isTabStop(const QWidget* control) const {
+    return std::any_of(stops_.begin(), stops_.end(), [control](const TabStop& stop) {
+        return std::find(stop.begin(), stop.end(), control) != stop.end();
+    });
+}
+
+bool isTabStop(const QWidget& control) {
+    const auto* window = qobject_cast<const Window*>(control.window());
+    return window && window->isTabStop(&control);
 }
 
 std::vector<Window::TabStop>::iterator Window::stopOf(const QWidget* control) {

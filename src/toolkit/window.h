@@ -41,6 +41,7 @@ public:
     // of cells) is one stop: Tab enters it at its current control, the one last focused in it.
     using TabStop = std::vector<QWidget*>;
     void setTabStops(std::vector<TabStop> stops);
+    bool isTabStop(const QWidget* control) const;
     // The control at which Tab enters its stop next time.
     void setCurrentControl(QWidget* control);
     // Gives the control the keyboard focus and makes it its stop's current one.
@@ -93,6 +94,8 @@ private:
 // Whether the control shows that it has the keyboard focus: only once the keyboard has moved the
 // focus, until the next mouse press, as desktop toolkits do.
 bool showsFocus(const QWidget& control);
+// Whether the control is one of its window's tab stops: one a reader may call focusable.
+bool isTabStop(const QWidget& control);
 
 // The character a key event types: 13 for Enter, 27 for Escape, else its first text unit; 0 if
 // none.
