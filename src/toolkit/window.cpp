@@ -145,9 +145,7 @@ void Window::setTabStops(std::vector<TabStop> stops) {
 }
 
 bool Window::isTabStop(const QWidget* control) const {
-    return std::any_of(stops_.begin(), stops_.end(), [control](const TabStop& stop) {
-        return std::find(stop.begin(), stop.end(), control) != stop.end();
-    });
+    return stopOf(control) != stops_.end();
 }
 
 bool isTabStop(const QWidget& control) {
@@ -155,7 +153,7 @@ bool isTabStop(const QWidget& control) {
     return window && window->isTabStop(&control);
 }
 
-std::vector<Window::TabStop>::iterator Window::stopOf(const QWidget* control) {
+std::vector<Window::TabStop>::const_iterator Window::stopOf(const QWidget* control) const {
     return std::find_if(stops_.begin(), stops_.end(), [control](const TabStop& stop) {
         return std::find(stop.begin(), stop.end(), control) != stop.end();
     });

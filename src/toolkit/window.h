@@ -75,7 +75,7 @@ protected:
 private:
     void placeFirstTime();
     bool previewKey(QObject* watched, QKeyEvent* event);
-    std::vector<TabStop>::iterator stopOf(const QWidget* control);
+    std::vector<TabStop>::const_iterator stopOf(const QWidget* control) const;
     // Filters a control and all inside it for the drag strip.
     void watch(QObject* control);
 

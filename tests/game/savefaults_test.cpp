@@ -213,6 +213,22 @@ TEST_F(SaveFaultsTest, EachCallOfTheInPlaceWriteFailsWithItsMessageAndAWholeTabl
     }
 }
 
+// Saves nine entries or loads the file: the error's message, then the names of what was loaded.
+std::string loadOrSave(bool save, const fs::path& file) {
+    BestTable table;
+    std::string text = errorOf([&] {
+        if (save) {
+            saveBestTable(tableOf(entries(9)), file);
+        } else {
+            loadBestTable(table, file);
+        }
+    });
+    for (int i = 0; i < table.BestCount; ++i) {
+        text += table.BestList[i].name;
+    }
+    return text;
+}
+
 TEST_F(SaveFaultsTest, EveryCallOfLoadAndSaveGoesOnAfterAnInterruption) {
     struct Case {
         const char* label;
@@ -236,20 +252,7 @@ TEST_F(SaveFaultsTest, EveryCallOfLoadAndSaveGoesOnAfterAnInterruption) {
     };
     for (const Case& c : cases) {
         const auto step = [&](const fs::path& file) {
-            return [&c, file] {
-                BestTable table;
-                std::string error = errorOf([&] {
-                    if (c.save) {
-                        saveBestTable(tableOf(entries(9)), file);
-                    } else {
-                        loadBestTable(table, file);
-                    }
-                });
-                for (int i = 0; i < table.BestCount; ++i) {
-                    error += table.BestList[i].name;
-                }
-                return error;
-            };
+            return [&c, file] { return loadOrSave(c.save, file); };
         };
         const fs::path probe = freshFolder();
         c.prepare(probe);
@@ -287,22 +290,13 @@ TEST_F(SaveFaultsTest, AFileSystemWithoutLocksStillLoadsAndSaves) {
             if (c.inPlace) {
                 fs::create_hard_link(file, dir / "link");
             }
-            const Outcome outcome = withFault({SYS_flock, 1, errnum}, [&] {
-                BestTable table;
-                std::string text = errorOf([&] {
-                    if (c.save) {
-                        saveBestTable(tableOf(entries(9)), file);
-                    } else {
-                        loadBestTable(table, file);
-                    }
-                });
-                return text + "|" + std::to_string(table.BestCount);
-            });
+            const Outcome outcome =
+                withFault({SYS_flock, 1, errnum}, [&] { return loadOrSave(c.save, file); });
             EXPECT_TRUE(outcome.failed) << "flock was never called";
             const bool refused = errnum == EIO;
             const std::string message =
                 refused ? fileErrorMessage(EIO, c.save ? FileStep::Save : FileStep::Load) : "";
-            EXPECT_EQ(outcome.text, message + "|" + (c.save || refused ? "0" : "4"));
+            EXPECT_EQ(outcome.text, message + (c.save || refused ? "" : "ABCD"));
             EXPECT_EQ(loaded(file), c.save && !refused ? "ABCDEFGHI" : "ABCD");
         }
     }
