@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Tamlo needs, only those that are missing; uses sudo when not
-# root. Usage: tools/deps.sh [run|test|deb]
+# root. Usage: tools/deps.sh [run|test|deb|roots]
 #   run   building and playing: compiler, CMake, make, Qt, fonts
 #   test  all of run and deb, and the tools of the tests and benchmarks (the default)
 #   deb   all of run, and what building the Debian package needs
+#   roots what tools/roots.sh needs to make fresh roots of other releases
 set -euo pipefail
 
 run_packages=(
@@ -17,7 +18,7 @@ test_packages=(
     libfreetype-dev
     qt6-base-private-dev dbus at-spi2-core python3-pyatspi
     orca speech-dispatcher python3-speechd dconf-service dconf-gsettings-backend procps bsdutils
-    clang libclang-rt-14-dev
+    clang libclang-rt-dev
     weston qt6-wayland
     mutter kwin-wayland
     desktop-file-utils appstream man-db util-linux
@@ -27,13 +28,15 @@ test_packages=(
 deb_packages=(
     build-essential debhelper dpkg-dev
 )
+roots_packages=(debootstrap)
 
 case "${1:-test}" in
 run) packages=("${run_packages[@]}") ;;
 test) packages=("${run_packages[@]}" "${deb_packages[@]}" "${test_packages[@]}") ;;
 deb) packages=("${run_packages[@]}" "${deb_packages[@]}") ;;
+roots) packages=("${roots_packages[@]}") ;;
 *)
-    echo "usage: $0 [run|test|deb]" >&2
+    echo "usage: $0 [run|test|deb|roots]" >&2
     exit 2
     ;;
 esac
@@ -55,5 +58,25 @@ else
     exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -q
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+# A desktop's automatic updates can hold the package locks for minutes: wait for them. apt-get
+# install waits by itself with DPkg::Lock::Timeout; apt-get update (apt 2.6) gives up at once on a
+# held lists lock, so it is tried again while that is why it failed.
+lock_wait=1800
+apt_get() { "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=$lock_wait "$@"; }
+deadline=$((SECONDS + lock_wait))
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+until apt_get update -q >"$log" 2>&1; do
+    if ! grep -q 'Could not get lock' "$log" || [ $SECONDS -ge $deadline ]; then
+        cat "$log" >&2
+        exit 1
+    fi
+    if [ -z "${waited:-}" ]; then
+        grep -m1 'Could not get lock' "$log"
+        echo "Waiting for it to finish..."
+        waited=1
+    fi
+    sleep 5
+done
+cat "$log"
+apt_get install -y -q --no-install-recommends "${missing[@]}"
