@@ -14,7 +14,7 @@ SHARED ?= $(if $(filter 0,$(shell id -u)),$(if $(filter $(HOME)/%,$(abspath $(PR
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps deps-test deps-deb configure configure-test build build-test run test \
-	test-sanitize fuzz bench pictures format install uninstall deb clean
+	test-sanitize test-roots fuzz bench pictures format install uninstall deb clean
 
 all: build
 
@@ -84,6 +84,11 @@ test-sanitize: deps-test
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 		UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS)
+
+# The test command again in fresh roots of Debian 13 and unstable, as root (tools/roots.sh).
+ROOTS ?= trixie sid
+test-roots:
+	@bash tools/roots.sh $(ROOTS)
 
 # The Debian package, built from a copy of the sources; the .deb lands in the build folder.
 deb: deps-deb
