@@ -16,10 +16,16 @@ struct LookAlikes {
 // Liberation Sans keeps the narrow metrics the layouts were measured in; URW Gothic is a
 // geometric face like the one the clicks display was drawn with; Tlwg Mono is a sans-serif
 // monospace whose zero is plain, as the seconds display's face has it.
+// URW Gothic's heaviest weight is Demi, which Qt thickens for bold only from an OpenType file (it
+// reads the weight from the OS/2 table). Debian 12 and 13 also register its Type 1 copies, under
+// the foundry "urw", and Qt takes either foundry when none is named: the OpenType files' vendor
+// code names them.
 const std::array<LookAlikes, 3>& lookAlikes() {
     static const std::array<LookAlikes, 3> table{{
         {"MS Sans Serif", {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")}},
-        {"Century Gothic", {QStringLiteral("URW Gothic"), QStringLiteral("Liberation Sans")}},
+        {"Century Gothic",
+         {QStringLiteral("URW Gothic [UKWN]"), QStringLiteral("URW Gothic"),
+          QStringLiteral("Liberation Sans")}},
         {"Lucida Console",
          {QStringLiteral("Tlwg Mono"), QStringLiteral("Liberation Mono"),
           QStringLiteral("DejaVu Sans Mono")}},

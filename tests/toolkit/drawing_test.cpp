@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
 #include <string>
 
 #include "modalscript.h"
@@ -197,6 +199,59 @@ TEST(StaticTextLook, SunkenEdgeInSystemColoursAndCaptionToTheBorder) {
                           metrics.boundingRect(QLatin1Char('0')).right();
     const qreal expected = (75 - 1 - bearing) * s;
     EXPECT_NEAR(inkRight, expected, 1.0 * s + 1.0);
+}
+
+// How much red a counter's caption puts on its near-black ground, in whole red pixels.
+double redInk(const QImage& shot) {
+    double ink = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            ink += std::max(0, qRed(shot.pixel(x, y)) - 22) / (255.0 - 22);
+    }
+    return ink;
+}
+
+// The clicks display's face has no bold weight: bold is its heaviest weight thickened, on every
+// release as on Debian 12. (Drawn from the face's Type 1 copy, Qt thickens nothing: the digits
+// then carry no more ink than the heaviest weight draws by itself.)
+TEST(StaticTextLook, BoldCaptionInAFaceWithoutBoldIsThickened) {
+    tk::Window window;
+    navyWindow(window, QSize(200, 50));
+    const QFont bold =
+        tk::withoutStandIns(tk::pixelFont(QStringLiteral("Century Gothic"), 21, true));
+    QFont heaviest = bold;
+    heaviest.setWeight(QFont::Weight(QFontInfo(bold).weight()));
+    ASSERT_LT(heaviest.weight(), QFont::Bold) << "the face has a bold weight of its own";
+    struct Caption {
+        QFont font;
+        tk::StaticText* text;
+    };
+    Caption captions[] = {{bold, nullptr}, {heaviest, nullptr}};
+    int left = 10;
+    for (Caption& c : captions) {
+        c.text = new tk::StaticText(&window);
+        c.text->setGeometry(left, 10, 75, 25);
+        QPalette colours = c.text->palette();
+        colours.setColor(QPalette::WindowText, QColor(255, 0, 0));
+        colours.setColor(QPalette::Window, QColor(22, 22, 5));
+        c.text->setPalette(colours);
+        c.text->setFont(c.font);
+        c.text->setText(QStringLiteral("1234"));
+        left += 90;
+    }
+    window.show();
+
+    const int s = scale();
+    auto inkOf = [&](const Caption& c) {
+        const QImage shot = shotOf(window, *c.text);
+        return redInk(shot.copy(s, s, shot.width() - 2 * s, shot.height() - 2 * s));
+    };
+    const double thickened = inkOf(captions[0]);
+    const double own = inkOf(captions[1]);
+    ASSERT_GT(own, 0.0);
+    // Qt's thickening adds a third at scale 1 and a sixth at scale 2 (it thickens by the size
+    // before scaling); a face drawn as it is adds nothing.
+    EXPECT_GT(thickened / own, 1.1) << "bold " << thickened << ", own weight " << own;
 }
 
 // The logical pixels of a focus rectangle: every other one of the outline, from the top-left
