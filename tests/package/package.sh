@@ -20,6 +20,9 @@ done
 # Built as on a fresh Debian, without git: the clone's repository must stay out all the same.
 PATH="$without_git:$PATH" bash "$source_dir/tools/deb.sh" "$work/out" >"$work/deb.log" 2>&1 ||
     fail "the package did not build: $(cat "$work/deb.log")"
+# Debian's flags and its debhelper's CMake options draw no warning from the compiler, CMake or moc.
+grep -E '(^|: )(warning|note): |^CMake [A-Za-z ]*Warning' "$work/out/deb-build/build.log" \
+    >"$work/warnings.log" && fail "the package build warns: $(head -n 20 "$work/warnings.log")"
 debs=("$work"/out/tamlo_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "not one .deb in the output: ${debs[*]}"
 deb=${debs[0]}
