@@ -12,13 +12,11 @@ copy="$work/tamlo-${version%-*}"
 rm -rf "$work"
 mkdir -p "$copy"
 
-# The tracked files as they are now in the clone, without anything a build or a test left there.
-if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    (cd "$source_dir" && git ls-files -z --cached |
-        tar --null -T - --ignore-failed-read -cf - 2>/dev/null) | tar -C "$copy" -xf -
-else
-    tar -C "$source_dir" --exclude=./build --exclude='./build-*' -cf - . | tar -C "$copy" -xf -
-fi
+# The tracked files as they are now in the clone, without anything a build or a test left there,
+# and with git or without it never the repository.
+bash "$source_dir/tools/projectfiles.sh" "$source_dir" "$out" |
+    tar -C "$source_dir" --null --no-recursion -T - --ignore-failed-read -cf - 2>/dev/null |
+    tar -C "$copy" -xf -
 
 # The upstream tarball of the source package, the same bytes from the same files.
 upstream=tamlo_${version%-*}.orig.tar.xz

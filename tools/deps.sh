@@ -7,10 +7,19 @@
 #   roots what tools/roots.sh needs to make fresh roots of other releases
 set -euo pipefail
 
+# Liberation 2 came as fonts-liberation2 beside fonts-liberation 1; later releases made
+# fonts-liberation version 2 and left fonts-liberation2 an empty transitional package.
+liberation=fonts-liberation2
+candidate=$(apt-cache policy fonts-liberation 2>/dev/null | sed -n 's/^ *Candidate: //p')
+if [ -n "$candidate" ] && [ "$candidate" != "(none)" ] &&
+    dpkg --compare-versions "$candidate" ge 1:2; then
+    liberation=fonts-liberation
+fi
+
 run_packages=(
-    g++ cmake make pkg-config
+    g++ cmake make pkgconf
     qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
-    fontconfig fonts-dejavu-core fonts-liberation2 fonts-urw-base35 fonts-tlwg-mono-ttf
+    fontconfig fonts-dejavu-core "$liberation" fonts-urw-base35 fonts-tlwg-mono-ttf
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev

@@ -25,7 +25,7 @@ void BM_Deal(benchmark::State& state) {
     game::Board board;
     for (auto _ : state) {
         board.deal(random);
-        benchmark::DoNotOptimize(board.cells());
+        benchmark::DoNotOptimize(board);
     }
 }
 BENCHMARK(BM_Deal);

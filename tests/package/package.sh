@@ -1,15 +1,8 @@
 #!/usr/bin/env bash
 # Builds the package with tools/deb.sh, runs lintian on it, checks what it holds and what its
 # maintainer scripts do to the table on a scratch root. Usage: package.sh SOURCE
-set -euo pipefail
-source_dir=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+# shellcheck source=tests/package/lib.sh
+source "$(dirname "$0")/lib.sh" "$1"
 
 skip() {
     echo "SKIP: $*"
@@ -24,12 +17,28 @@ done
     skip "the build dependencies are missing: $(cat "$work/builddeps.log")"
 [ "$(id -u)" -eq 0 ] || skip "installing on a scratch root needs root"
 
-bash "$source_dir/tools/deb.sh" "$work/out" >"$work/deb.log" 2>&1 ||
+# Built as on a fresh Debian, without git: the clone's repository must stay out all the same.
+PATH="$without_git:$PATH" bash "$source_dir/tools/deb.sh" "$work/out" >"$work/deb.log" 2>&1 ||
     fail "the package did not build: $(cat "$work/deb.log")"
+# Debian's flags and its debhelper's CMake options draw no warning from the compiler, CMake or moc.
+grep -E '(^|: )(warning|note): |^CMake [A-Za-z ]*Warning' "$work/out/deb-build/build.log" \
+    >"$work/warnings.log" && fail "the package build warns: $(head -n 20 "$work/warnings.log")"
 debs=("$work"/out/tamlo_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "not one .deb in the output: ${debs[*]}"
 deb=${debs[0]}
 version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
+
+# The upstream tarball holds the project's files, and with git at hand exactly those it tracks.
+origs=("$work"/out/deb-build/tamlo_*.orig.tar.xz)
+tar -tJf "${origs[0]}" | sed -n 's|^[^/]*/||; /[^/]$/p' | sort >"$work/orig.list"
+grep -E '(^|/)\.git(/|$)|(^|/)CMakeCache\.txt$' "$work/orig.list" >"$work/orig.bad" &&
+    fail "the upstream tarball holds a repository or a build folder: $(head "$work/orig.bad")"
+if [ "$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null)" = "$source_dir" ]; then
+    git -C "$source_dir" ls-files --cached | grep -v '^debian/' | sort >"$work/tracked.list"
+    diff "$work/tracked.list" "$work/orig.list" >"$work/orig.diff" ||
+        fail "the upstream tarball is not the tracked files (< tracked, > tarball):
+$(cat "$work/orig.diff")"
+fi
 
 # Every error and warning fails but the one a first upload always has.
 lintian -EviIL +pedantic "$work"/out/deb-build/tamlo_*.changes >"$work/lintian.log" 2>&1 || true

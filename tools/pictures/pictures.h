@@ -53,6 +53,9 @@ QColor mix(const QColor& from, const QColor& to, double t);
 // (Qt::Vertical) or per column (Qt::Horizontal), sampled at the middle of that row or column.
 QImage gradientStrip(QSize size, int scale, std::span<const Stop> stops, Qt::Orientation along);
 
+// The picture mirrored left to right.
+QImage flippedLeftRight(QImage image);
+
 // An opaque canvas of size * scale filled with `ground`.
 QImage opaqueCanvas(QSize size, int scale, const QColor& ground);
 

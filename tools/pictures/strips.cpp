@@ -1,6 +1,7 @@
 #include "pictures.h"
 
 #include <array>
+#include <utility>
 
 // The frame and band are stretched across the window, so each is one colour per line across the
 // stretch and only its profile matters.
@@ -47,7 +48,8 @@ std::vector<Picture> stripPictures() {
     auto strip = [](const char* name, QSize size, std::span<const Stop> profile,
                     Qt::Orientation along, bool mirrored = false) {
         return Picture{name, size, [=](int s) {
-                           return gradientStrip(size, s, profile, along).mirrored(mirrored, false);
+                           QImage image = gradientStrip(size, s, profile, along);
+                           return mirrored ? flippedLeftRight(std::move(image)) : image;
                        }};
     };
     return {

@@ -8,11 +8,10 @@
 #include <QPointer>
 #include <QStringList>
 #include <QVariantMap>
-#include <QtGlobal>
+
+// Qt 6.4 reads the switch only when it starts; later Qt follows it itself (a11yswitch_qt65.cpp).
 
 namespace tk {
-
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
 
 namespace {
 
@@ -69,12 +68,6 @@ void followAccessibilitySwitch() {
         SLOT(changed(QString, QVariantMap, QStringList)));
 }
 
-#include "a11yswitch.moc"
-
-#else
-
-void followAccessibilitySwitch() {} // Qt follows the switch itself
-
-#endif
-
 } // namespace tk
+
+#include "a11yswitch_qt64.moc"
