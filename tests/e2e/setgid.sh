@@ -78,7 +78,7 @@ mkdir -p "$E2E_WORK/plugins/generic" "$E2E_WORK/platforms" "$E2E_WORK/bin"
 cp "$plugin" "$E2E_WORK/plugins/generic/"
 qt_plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null) ||
     qt_plugins=$(dirname "$(find /usr/lib -path '*/plugins/platforms/libqxcb.so' | head -n 1)")/..
-ln -s "$qt_plugins/platforms/libqxcb.so" "$E2E_WORK/platforms/"
+cp "$qt_plugins/platforms/libqxcb.so" "$E2E_WORK/platforms/"
 # The mail program that the e-mail line starts, which notes its groups and what it was given.
 cat >"$E2E_WORK/bin/xdg-open" <<EOF
 #!/bin/sh
