@@ -1,6 +1,11 @@
 // Start-up: the title first, then the four windows, then the event loop until the main window
 // closes.
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "game/dropgroup.h"
 #include "title.h"
 #include "toolkit/a11yswitch.h"
 #include "toolkit/accessible.h"
@@ -16,6 +21,13 @@
 #endif
 
 int main(int argc, char** argv) {
+    // Before Qt or any library looks at the environment: an install for every user opens its
+    // table with the games group here and gives the group up.
+    if (!game::keepTableAndDropGroup()) {
+        std::fprintf(stderr, "zembrolt: cannot give up the games group: %s\n",
+                     std::strerror(errno));
+        return 1;
+    }
     TAMLO_MARK("main");
     tk::Application::prepare();
     tk::Application app(argc, argv, QString::fromUtf8(kTitle));

@@ -35,7 +35,7 @@ test_packages=(
 )
 
 deb_packages=(
-    build-essential debhelper dpkg-dev
+    build-essential debhelper dpkg-dev fakeroot libgtest-dev
 )
 roots_packages=(debootstrap)
 

@@ -1,8 +1,11 @@
 #include "resultsfile.h"
 
+#include <chrono>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "savebyrename.h"
 #include "saveinplace.h"
@@ -41,8 +44,66 @@ std::string fileErrorMessage(int errnum, FileStep step) {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+using sysfile::Locked;
+
 [[noreturn]] void fail(int errnum, FileStep step) {
     throw FileError(fileErrorMessage(errnum, step));
+}
+
+struct KeptTable {
+    std::filesystem::path file;
+    Fd fd;
+};
+
+KeptTable& keptTable() {
+    static KeptTable kept;
+    return kept;
+}
+
+// The descriptor kept for file, or -1.
+int keptFor(const std::filesystem::path& file) {
+    const KeptTable& kept = keptTable();
+    return kept.fd.valid() && kept.file == file ? kept.fd.get() : -1;
+}
+
+// Gives up a lock taken on a descriptor that stays open.
+class Unlock {
+public:
+    explicit Unlock(int fd) : fd_(fd) {}
+    Unlock(const Unlock&) = delete;
+    Unlock& operator=(const Unlock&) = delete;
+    ~Unlock() {
+        const int saved = errno;
+        retry([&] { return ::flock(fd_, LOCK_UN); });
+        errno = saved;
+    }
+
+private:
+    int fd_;
+};
+
+// A save's lock, or the failure to have it.
+void lockForSave(int fd, Clock::time_point deadline) {
+    switch (sysfile::lock(fd, LOCK_EX, deadline)) {
+    case Locked::TimedOut:
+        throw FileError(kHeldElsewhereMessage);
+    case Locked::Failed:
+        fail(errno, FileStep::Save);
+    default:
+        break;
+    }
+}
+
+// Whether the name at place no longer leads to the file open at fd.
+bool replaced(const Place& place, int fd) {
+    struct stat here {};
+    struct stat mine {};
+    return retry([&] {
+               return ::fstatat(place.folder.get(), place.name.c_str(), &here, AT_SYMLINK_NOFOLLOW);
+           }) != 0 ||
+           retry([&] { return ::fstat(fd, &mine); }) != 0 || here.st_dev != mine.st_dev ||
+           here.st_ino != mine.st_ino;
 }
 
 // The regular file at place, open for writing and locked, made empty where there is none (an
@@ -54,6 +115,7 @@ Fd openLocked(const Place& place, struct stat& st) {
     const auto here = [&] {
         return retry([&] { return ::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW); }) == 0;
     };
+    const auto deadline = Clock::now() + sysfile::kLockWait;
     for (;;) {
         // Nothing but a regular file is opened: a device or a FIFO is left as it is.
         if (here() && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
@@ -80,39 +142,19 @@ Fd openLocked(const Place& place, struct stat& st) {
         if (!S_ISREG(mine.st_mode)) {
             fail(EACCES, FileStep::Save);
         }
-        if (!sysfile::lock(fd.get(), LOCK_EX)) {
-            fail(errno, FileStep::Save);
-        }
+        lockForSave(fd.get(), deadline);
         if (here() && st.st_dev == mine.st_dev && st.st_ino == mine.st_ino) {
             return fd;
         }
     }
 }
 
-} // namespace
-
-void loadBestTable(BestTable& table, const std::filesystem::path& file) {
-    Place place;
-    Fd fd;
-    if (resolve(file, place)) {
-        // Read and write access: a file the game could not save is reported at once.
-        // O_NONBLOCK: a FIFO of that name fails instead of waiting for a writer.
-        fd = Fd(retry([&] {
-            return ::openat(place.folder.get(), place.name.c_str(),
-                            O_RDWR | O_NONBLOCK | O_CLOEXEC);
-        }));
-    }
-    if (!fd.valid() && (errno == ENOENT || errno == ENOTDIR)) {
-        return;
-    }
+// Reads the records from the descriptor's offset on into the emptied table.
+void readRecords(BestTable& table, int fd) {
     table = BestTable{};
-    // A save holds the lock while it writes: what is read is one save's whole table.
-    if (!fd.valid() || !sysfile::lock(fd.get(), LOCK_SH)) {
-        fail(errno, FileStep::Load);
-    }
     std::array<unsigned char, kRecordSize> record{};
     while (table.BestCount < kMaxEntries) {
-        const ssize_t n = sysfile::readFully(fd.get(), record.data(), record.size());
+        const ssize_t n = sysfile::readFully(fd, record.data(), record.size());
         if (n < 0) {
             fail(errno, FileStep::Load);
         }
@@ -120,10 +162,77 @@ void loadBestTable(BestTable& table, const std::filesystem::path& file) {
             return;
         }
         if (n < kRecordSize) {
-            throw FileError(kReadBeyondEndMessage);
+            throw FileError(kReadBeyondEndMessage, FileError::Cause::Content);
         }
         table.BestList[table.BestCount++] = decodeRecord(record.data());
     }
+}
+
+// Read and write access: a file the game could not save is reported at once.
+// O_NONBLOCK: a FIFO of that name fails instead of waiting for a writer.
+Fd openForLoad(const std::filesystem::path& file, Place& place) {
+    if (!resolve(file, place)) {
+        return Fd{};
+    }
+    return Fd(retry([&] {
+        return ::openat(place.folder.get(), place.name.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    }));
+}
+
+// The kept descriptor's file is never replaced: every save of it goes through it, in place.
+void loadThrough(BestTable& table, int fd) {
+    if (sysfile::lock(fd, LOCK_SH, Clock::now() + sysfile::kLockWait) == Locked::Failed) {
+        table = BestTable{};
+        fail(errno, FileStep::Load);
+    }
+    const Unlock unlock(fd);
+    if (::lseek(fd, 0, SEEK_SET) != 0) {
+        table = BestTable{};
+        fail(errno, FileStep::Load);
+    }
+    readRecords(table, fd);
+}
+
+void saveThrough(const std::vector<unsigned char>& bytes, int fd) {
+    lockForSave(fd, Clock::now() + sysfile::kLockWait);
+    const Unlock unlock(fd);
+    if (::lseek(fd, 0, SEEK_SET) != 0) {
+        fail(errno, FileStep::Save);
+    }
+    if (const int error = writeInPlace(fd, bytes)) {
+        fail(error, FileStep::Save);
+    }
+}
+
+} // namespace
+
+void loadBestTable(BestTable& table, const std::filesystem::path& file) {
+    if (const int kept = keptFor(file); kept >= 0) {
+        loadThrough(table, kept);
+        return;
+    }
+    const auto deadline = Clock::now() + sysfile::kLockWait;
+    Place place;
+    Fd fd = openForLoad(file, place);
+    for (;;) {
+        if (!fd.valid() && (errno == ENOENT || errno == ENOTDIR)) {
+            return;
+        }
+        // A save holds the lock while it writes: what is read is one save's whole table. A
+        // holder past the deadline is not writing, and the file is read without the lock.
+        const Locked got = fd.valid() ? sysfile::lock(fd.get(), LOCK_SH, deadline) : Locked::Failed;
+        if (got == Locked::Failed) {
+            table = BestTable{};
+            fail(errno, FileStep::Load);
+        }
+        // While this one waited, a save may have renamed a new file into place: that one is the
+        // table now.
+        if ((got != Locked::AfterWait && got != Locked::TimedOut) || !replaced(place, fd.get())) {
+            break;
+        }
+        fd = openForLoad(file, place);
+    }
+    readRecords(table, fd.get());
 }
 
 // A save has two ways. Replacing the file by a renamed new one keeps the old table whole until
@@ -131,6 +240,14 @@ void loadBestTable(BestTable& table, const std::filesystem::path& file) {
 // saver may not give away, nor work in a folder the player cannot write or, when sticky, does not
 // own. There the file is written in place instead, as a shared table always is.
 void saveBestTable(const BestTable& table, const std::filesystem::path& file) {
+    if (const int kept = keptFor(file); kept >= 0) {
+        const std::vector<unsigned char> bytes = encodeTable(table);
+        if (!sysfile::withinSizeLimit(bytes.size())) {
+            fail(errno, FileStep::Save);
+        }
+        saveThrough(bytes, kept);
+        return;
+    }
     Place place;
     if (!resolve(file, place)) {
         fail(errno, FileStep::Save);
@@ -148,6 +265,10 @@ void saveBestTable(const BestTable& table, const std::filesystem::path& file) {
     if (error != 0) {
         fail(error, FileStep::Save);
     }
+}
+
+void keepOpenTable(const std::filesystem::path& file, Fd fd) {
+    keptTable() = KeptTable{file, std::move(fd)};
 }
 
 } // namespace game

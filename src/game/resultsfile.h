@@ -9,13 +9,22 @@
 #include "listplace.h"
 #include "listrecord.h"
 #include "results.h"
+#include "sysfile.h"
 
 namespace game {
 
 // A failure of a file step; what() is the player's message ("File not found", "Disk full", ...).
+// A failure of the system (a descriptor limit, an error of the disk) says nothing of what the file
+// holds; one of the content (a short last record) does.
 class FileError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    enum class Cause { System, Content };
+    explicit FileError(const std::string& message, Cause cause = Cause::System)
+        : std::runtime_error(message), cause_(cause) {}
+    Cause cause() const { return cause_; }
+
+private:
+    Cause cause_;
 };
 
 // A missing path means a missing file when loading and a missing directory when saving.
@@ -25,14 +34,24 @@ std::string fileErrorMessage(int errnum, FileStep step);
 
 inline constexpr const char* kReadBeyondEndMessage = "Read beyond end of file";
 inline constexpr const char* kDiskFullMessage = "Disk full";
+// The message of a file another program holds open: a save whose lock is still held by another
+// program at the deadline.
+inline constexpr const char* kHeldElsewhereMessage = "I/O error 32";
 
 // Fills the table from the file. No file: the table is left as it was. On failure it holds the
-// whole records read before it, and FileError is thrown.
+// whole records read before it, and FileError is thrown. A lock that another program holds past
+// the deadline is not waited for longer: the file is read without it.
 void loadBestTable(BestTable& table, const std::filesystem::path& file);
 
 // Writes the table's entries to the regular file there, or creates one where there is none,
 // keeping its owner, group, mode and links. A kill at any moment leaves a whole table, and so
-// does a failure; saves of one file, from any number of programs, take turns.
+// does a failure; saves of one file, from any number of programs, take turns, and a lock that
+// another program holds past the deadline fails the save with kHeldElsewhereMessage.
 void saveBestTable(const BestTable& table, const std::filesystem::path& file);
+
+// The file open as fd since start-up, with rights that the program has given up since (the games
+// group of an install for every user): from now on, loads and saves of that path read and write
+// through fd, in place, and never open the path.
+void keepOpenTable(const std::filesystem::path& file, sysfile::Fd fd);
 
 } // namespace game

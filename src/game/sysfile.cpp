@@ -1,11 +1,18 @@
 #include "sysfile.h"
 
+#include <csignal>
+#include <ctime>
 #include <utility>
 
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// glibc before 2.41 names the field only by its union member.
+#ifndef sigev_notify_thread_id
+#define sigev_notify_thread_id _sigev_un._tid
+#endif
 
 namespace game::sysfile {
 
@@ -70,11 +77,95 @@ bool withinSizeLimit(std::size_t size) {
     return true;
 }
 
-bool lock(int fd, int op) {
-    if (retry([&] { return ::flock(fd, op); }) == 0) {
-        return true;
+namespace {
+
+bool keepsNoLocks(int errnum) {
+    return errnum == ENOLCK || errnum == EOPNOTSUPP || errnum == ENOSYS;
+}
+
+// While it lives, SIGALRM comes to this thread at the deadline and every few milliseconds after
+// it, each time interrupting a blocking call. The repeats close the gap in which the first one
+// could come just before the call starts to wait. The handler of SIGALRM is this one's
+// meanwhile; both it and the thread's signal mask are restored after.
+class DeadlineAlarm {
+public:
+    explicit DeadlineAlarm(std::chrono::steady_clock::time_point deadline) {
+        struct sigaction action {};
+        action.sa_handler = [](int) {}; // no SA_RESTART: the call returns EINTR
+        sigemptyset(&action.sa_mask);
+        sigset_t alarm;
+        sigemptyset(&alarm);
+        sigaddset(&alarm, SIGALRM);
+        sigevent event{};
+        event.sigev_notify = SIGEV_THREAD_ID;
+        event.sigev_signo = SIGALRM;
+        event.sigev_notify_thread_id = ::gettid();
+        // steady_clock is CLOCK_MONOTONIC.
+        const auto since = deadline.time_since_epoch();
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
+        const itimerspec at{{0, 10'000'000},
+                            {static_cast<time_t>(seconds.count()),
+                             static_cast<long>((since - seconds) / std::chrono::nanoseconds(1))}};
+        handled_ = ::sigaction(SIGALRM, &action, &previous_) == 0;
+        unblocked_ = handled_ && ::pthread_sigmask(SIG_UNBLOCK, &alarm, &mask_) == 0;
+        created_ = unblocked_ && ::timer_create(CLOCK_MONOTONIC, &event, &timer_) == 0;
+        armed_ = created_ && ::timer_settime(timer_, TIMER_ABSTIME, &at, nullptr) == 0;
     }
-    return errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS;
+    DeadlineAlarm(const DeadlineAlarm&) = delete;
+    DeadlineAlarm& operator=(const DeadlineAlarm&) = delete;
+    ~DeadlineAlarm() {
+        const int saved = errno;
+        // A tick already sent is taken by the handler on the way out of this call, while it is
+        // still ours.
+        if (created_) {
+            ::timer_delete(timer_);
+        }
+        if (unblocked_) {
+            ::pthread_sigmask(SIG_SETMASK, &mask_, nullptr);
+        }
+        if (handled_) {
+            ::sigaction(SIGALRM, &previous_, nullptr);
+        }
+        errno = saved;
+    }
+    bool armed() const { return armed_; }
+
+private:
+    struct sigaction previous_ {};
+    sigset_t mask_{};
+    timer_t timer_{};
+    bool handled_ = false;
+    bool unblocked_ = false;
+    bool created_ = false;
+    bool armed_ = false;
+};
+
+} // namespace
+
+Locked lock(int fd, int op, std::chrono::steady_clock::time_point deadline) {
+    if (retry([&] { return ::flock(fd, op | LOCK_NB); }) == 0) {
+        return Locked::AtOnce;
+    }
+    if (errno != EWOULDBLOCK) {
+        return keepsNoLocks(errno) ? Locked::NotKept : Locked::Failed;
+    }
+    // Held by another program: a blocking wait, which the alarm ends at the deadline.
+    const DeadlineAlarm alarm(deadline);
+    if (!alarm.armed()) {
+        return Locked::Failed;
+    }
+    for (;;) {
+        if (::flock(fd, op) == 0) {
+            return Locked::AfterWait;
+        }
+        if (errno != EINTR) {
+            return keepsNoLocks(errno) ? Locked::NotKept : Locked::Failed;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            errno = EWOULDBLOCK;
+            return Locked::TimedOut;
+        }
+    }
 }
 
 } // namespace game::sysfile

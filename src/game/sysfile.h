@@ -3,6 +3,7 @@
 // with errno set, as the system calls do.
 
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -45,10 +46,22 @@ ssize_t readFully(int fd, unsigned char* buffer, std::size_t size);
 // system reports an error (ENOSPC when a write makes no progress).
 bool writeFully(int fd, const unsigned char* data, std::size_t size);
 
-// Takes the flock lock op (LOCK_SH or LOCK_EX), waiting for it. A file system that keeps no such
-// locks (some network and user-space ones) is no failure: the file is then used unlocked, as it
-// was before saves took turns. False with errno on any other error.
-bool lock(int fd, int op);
+// How long a lock is waited for. A save holds it for microseconds: a holder past this is not
+// saving but stopped, hung, or holding it on purpose.
+inline constexpr std::chrono::milliseconds kLockWait{2000};
+
+enum class Locked {
+    AtOnce,
+    AfterWait, // another program held it meanwhile, and may have replaced the file
+    NotKept,   // the file system keeps no such locks: the file is used unlocked
+    TimedOut,  // still held at the deadline; errno is EWOULDBLOCK
+    Failed,    // errno says why
+};
+
+// Takes the flock lock op (LOCK_SH or LOCK_EX), waiting for it until the deadline at most. A file
+// system that keeps no such locks (some network and user-space ones) is no failure: the file is
+// then used unlocked, as it was before saves took turns.
+Locked lock(int fd, int op, std::chrono::steady_clock::time_point deadline);
 
 // Whether a file of size bytes is within the file size limit; false with EFBIG when not. A write
 // beyond it would be cut short and raise SIGXFSZ, and fallocate does not always look at it.

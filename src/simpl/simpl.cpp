@@ -107,7 +107,11 @@ void Tmain::FormCreate() {
     std::exception_ptr loadFailure;
     try {
         load_(best_, listFile_);
+    } catch (const game::FileError& e) {
+        loadFailed_ = e.cause() != game::FileError::Cause::Content;
+        loadFailure = std::current_exception();
     } catch (...) {
+        loadFailed_ = true;
         loadFailure = std::current_exception();
     }
     play([](game::Game& g) { g.reset(); });
@@ -245,6 +249,7 @@ void Tmain::moveTile(game::position p, bool fromKeys) {
         if (std::optional<QString> name = nameEntry->ask(resultText()))
             EnteredName = *name;
         game::insertResult(best_, slot, {tk::toAnsi(EnteredName), clicks, seconds});
+        wins_.push_back(best_.BestList[slot]);
     }
     ShowBestList(slot);
 }
@@ -280,7 +285,28 @@ void Tmain::Hide_BClick() {
 }
 
 void Tmain::Close_BClick() {
-    game::saveBestTable(best_, listFile_); // on failure the window stays open
+    // On failure the window stays open with the table as it was.
+    if (!loadFailed_) {
+        game::saveBestTable(best_, listFile_);
+        close();
+        return;
+    }
+    game::BestTable stored;
+    try {
+        load_(stored, listFile_);
+    } catch (const game::FileError& e) {
+        // A short last record: its whole ones are the table, as at a start.
+        if (e.cause() != game::FileError::Cause::Content)
+            throw;
+    }
+    for (const game::TBestRec& win : wins_) {
+        const int slot = game::rankResult(stored, win.clicks, win.time);
+        if (slot >= 0)
+            game::insertResult(stored, slot, win);
+    }
+    game::saveBestTable(stored, listFile_);
+    best_ = stored;
+    loadFailed_ = false;
     close();
 }
 

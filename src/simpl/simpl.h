@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "game/play.h"
 #include "game/random.h"
@@ -92,6 +93,12 @@ private:
     std::unique_ptr<tk::Ticker> timer_;
     game::Game game_;
     game::BestTable best_;
+    // The load failed for a reason other than what the file holds (a descriptor limit, a fault of
+    // the disk): Close reads the file again and ranks this run's results into it, so that a
+    // passing fault never costs the stored ones.
+    bool loadFailed_ = false;
+    // The results of this run that entered the table, in the order they were won.
+    std::vector<game::TBestRec> wins_;
     game::Random random_{0};
     // The text last confirmed in the name entry dialog; it stays offered to the next winner.
     QString EnteredName;

@@ -57,12 +57,12 @@ wait_window 260 233
 xdotool key Return
 wait_until 5 "the results window to close" no_window 260 233
 # After a win New Game has the focus; Close is the fifth stop after it.
-[ ! -e "$GAME_DIR/list.dat" ] || fail "list.dat was written before Close"
+[ ! -s "$GAME_DIR/list.dat" ] || fail "list.dat was written before Close"
 xdotool key Tab Tab Tab Tab Tab space
 wait_exit 0
 
 # The saved table: the one result, named as typed, with the moves counted as clicks.
-[ "$(stat -c %s "$GAME_DIR/list.dat")" -ge 24 ] || fail "list.dat holds no result"
+[ "$(stat -L -c %s "$GAME_DIR/list.dat")" -ge 24 ] || fail "list.dat holds no result"
 read -r length name clicks seconds < <(/usr/bin/python3 -c '
 import struct, sys
 record = open(sys.argv[1], "rb").read(24)

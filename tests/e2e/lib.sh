@@ -111,9 +111,16 @@ wm_running() {
 }
 
 # new_folder [LIST_DAT_BYTES]: a fresh folder with the program; list.dat gets the given bytes
-# (printf escapes), or is absent when none are given.
+# (printf escapes), or is absent when none are given. Run by setgid_play.sh (E2E_SETGID), the
+# folder links to the set-group-id program and the table beside it, which no player may write.
 new_folder() {
     GAME_DIR=$(mktemp -d "$E2E_WORK/game.XXXXXX")
+    if [ -n "${E2E_SETGID:-}" ]; then
+        [ $# -eq 0 ] || fail "a player cannot write the table of a set-group-id program"
+        ln -s "$E2E_PROGRAM" "$GAME_DIR/zembrolt"
+        ln -s "$(dirname "$E2E_PROGRAM")/list.dat" "$GAME_DIR/list.dat"
+        return 0
+    fi
     cp "$E2E_PROGRAM" "$GAME_DIR/"
     if [ $# -gt 0 ]; then
         printf "$1" >"$GAME_DIR/list.dat"
@@ -229,6 +236,17 @@ wait_window() {
 
 wait_main() {
     wait_window 236 273
+    [ -z "${E2E_SETGID:-}" ] || no_group_kept
+}
+
+# no_group_kept: the running game's real, effective, saved and file system groups are all the
+# player's.
+no_group_kept() {
+    local gid line
+    gid=$(id -g)
+    line=$(grep '^Gid:' "/proc/$GAME_PID/status")
+    [ "$line" = "$(printf 'Gid:\t%s\t%s\t%s\t%s' "$gid" "$gid" "$gid" "$gid")" ] ||
+        fail "the running game has the groups '$line'"
 }
 
 # pointer_to X Y: moves the pointer there and waits until it is. (Waiting for a move to where the

@@ -117,6 +117,7 @@ new_folder
     ./zembrolt) 2>"$GAME_DIR/stderr.log" &
 GAME_PID=$!
 wait_until 10 "the main window on $compositor" box_of 236 273 "$E2E_WORK/empty.ppm"
+[ -z "${E2E_SETGID:-}" ] || no_group_kept
 { [ "$BW" -eq 236 ] && [ "$BH" -eq 273 ]; } ||
     fail "the main window shows as $BW x $BH, not 236 x 273"
 mx=$BX

@@ -113,18 +113,41 @@ std::string inChild(const std::function<std::string()>& body) {
         ::_exit(sent ? 0 : 1);
     }
     ::close(pipeFds[1]);
-    std::string out;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
-        out.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(pipeFds[0]);
+    std::string out = readToEnd(pipeFds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         out += " (child did not exit cleanly)";
     }
     return out;
+}
+
+std::string readToEnd(int fd) {
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return out;
+}
+
+std::string outputOf(const std::function<void()>& start) {
+    int out[2];
+    if (::pipe(out) != 0) {
+        return "pipe failed";
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        start();
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    const std::string text = readToEnd(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return text + (WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : "(probe failed)");
 }
 
 uid_t unprivilegedUid() {

@@ -43,6 +43,12 @@ std::string loaded(const fs::path& file);
 // returns why, which never equals an expected outcome, so the test fails instead of skipping.
 std::string inChild(const std::function<std::string()>& body);
 
+// What the descriptor gives until its end, which then is closed.
+std::string readToEnd(int fd);
+// Runs start in a forked child with its standard output collected, as a program that start execs
+// writes it; the output, with "(probe failed)" after it unless the child exits with 0.
+std::string outputOf(const std::function<void()>& start);
+
 // Root ignores file modes, so permission failures are provoked as nobody.
 constexpr uid_t kNobody = 65534;
 uid_t unprivilegedUid();

@@ -748,30 +748,14 @@ TEST_F(ResultsFileTest, AnyPathThatLoadsAlsoSaves) {
 
 // Runs the probe program from the folder at dirFd with cwd as its working folder; its output.
 std::string runProbe(int dirFd, const fs::path& cwd) {
-    return inChild([&]() -> std::string {
-        int out[2];
-        if (::pipe(out) != 0) {
-            return "pipe failed";
-        }
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::dup2(out[1], 1);
+    return inChild([&] {
+        return outputOf([&] {
             if (::chdir(cwd.c_str()) == 0) {
                 char name[] = "probe";
                 char* argv[] = {name, nullptr};
                 ::syscall(SYS_execveat, dirFd, "probe", argv, environ, 0);
             }
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        std::string text;
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) {
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return text + (WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : "(probe failed)");
+        });
     });
 }
 

@@ -3,7 +3,8 @@
 # on an X server, and uninstalls it. Usage: install.sh BUILD SOURCE CASE, where CASE is
 #   user    an install for one player: the files, list.dat beside the real program, reinstalling
 #           keeps it, uninstalling leaves only it
-#   shared  a machine-wide install: one empty table that an unprivileged player saves into
+#   shared  a machine-wide install: one empty table of the games group, which two players outside
+#           it save into through the set-group-id program
 #   make    `make clean` empties the build folder but keeps a list.dat saved there; `make install`
 #           makes the shared table for root outside a home only
 #   destdir a packager's staged install (DESTDIR): everything under the stage, nothing of the stage
@@ -44,6 +45,7 @@ play_and_close() {
     (cd / && exec env QT_QPA_PLATFORM=xcb "$@" "$prefix/bin/zembrolt") 2>"$GAME_DIR/stderr.log" &
     GAME_PID=$!
     wait_main
+    grep '^Gid:' "/proc/$GAME_PID/status" >"$E2E_WORK/gid"
     wait_painted
     # Desktops find the entry of a window by its class; the entry is named after it.
     xprop -id "$WIN" WM_CLASS | grep -q '"zembrolt"' ||
@@ -134,36 +136,79 @@ shared)
         echo "SKIP: a machine-wide install and a player without rights need root"
         exit 77
     }
+    if findmnt -n -o OPTIONS -T "$E2E_WORK" | tr ',' '\n' | grep -qx nosuid; then
+        echo "SKIP: the scratch folder's file system ignores set-group-id programs (nosuid)"
+        exit 77
+    fi
+    identity() {
+        stat -c '%a %U %G' "$1"
+    }
     install_into
     install_into --component shared-table
     [ -f "$table" ] && [ ! -s "$table" ] || fail "the shared install made no empty list.dat"
-    [ "$(stat -c %a "$table")" = 666 ] || fail "list.dat is $(stat -c %a "$table"), not 666"
-    as_player=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-    ! "${as_player[@]}" test -w "$program_dir" || fail "a player can write the program's folder"
+    [ "$(identity "$table")" = "660 root games" ] || fail "list.dat is $(identity "$table")"
+    [ "$(identity "$program_dir/zembrolt")" = "2755 root games" ] ||
+        fail "the program is $(identity "$program_dir/zembrolt")"
+    players=("nobody nogroup" "65533 65533")
+    # as_player "UID GID" COMMAND...
+    as_player() {
+        local who
+        read -ra who <<<"$1"
+        setpriv --reuid="${who[0]}" --regid="${who[1]}" --clear-groups "${@:2}"
+    }
+    ! as_player "${players[0]}" test -w "$program_dir" || fail "a player can write the program's folder"
+    ! as_player "${players[0]}" test -r "$table" || fail "a player can read list.dat by its path"
+    ! as_player "${players[0]}" test -w "$table" || fail "a player can write list.dat by its path"
 
-    # The player's save has to go into the shared file itself; the old mtime shows that it did.
-    printf "$records" >"$table"
-    touch -d '2001-02-03 04:05:06' "$table"
+    # A table an earlier install made for every user becomes the group's, its bytes kept; one an
+    # administrator gave another mode or group stays so.
+    for case in "666 root:root 660 root:games" "664 root:games 664 root:games" \
+        "644 root:root 644 root:root"; do
+        read -r mode owner mode_after owner_after <<<"$case"
+        printf "$records" >"$table"
+        chmod "$mode" "$table"
+        chown "$owner" "$table"
+        install_into --component shared-table
+        [ "$(stat -c '%a %U:%G' "$table")" = "$mode_after $owner_after" ] ||
+            fail "installing again left a $mode $owner table $(stat -c '%a %U:%G' "$table")"
+        [ "$(bytes_of "$table")" = "$(printf "$records" | od -An -v -tx1 | tr -d ' \n')" ] ||
+            fail "installing again changed a $mode $owner table's bytes"
+    done
+    chown root:games "$table"
+    chmod 0660 "$table"
+    inode=$(stat -c %i "$table")
+
+    # Two players, neither in the group, save the one table in turn: through what each game
+    # opened with the group, which it no longer has.
     before=$(bytes_of "$table")
     # The player may not read the sources' folder (root's home is 0700): the sanitizers'
     # suppressions go with the player into the scratch folder.
+    sanitizer=()
     if [[ "${LSAN_OPTIONS:-}" =~ (^|:)suppressions=([^:]*) ]]; then
         cp "${BASH_REMATCH[2]}" "$E2E_WORK/lsan.supp"
         chmod 644 "$E2E_WORK/lsan.supp"
-        as_player+=(env "LSAN_OPTIONS=${LSAN_OPTIONS/suppressions=${BASH_REMATCH[2]}/suppressions=$E2E_WORK/lsan.supp}")
+        sanitizer=(env "LSAN_OPTIONS=${LSAN_OPTIONS/suppressions=${BASH_REMATCH[2]}/suppressions=$E2E_WORK/lsan.supp}")
     fi
     start_x
-    play_and_close "${as_player[@]}"
-    [ "$(stat -c %Y "$table")" -gt "$(date -d '2001-02-03 04:05:06' +%s)" ] ||
-        fail "the player's close did not write the shared list.dat"
-    [ "$(bytes_of "$table")" = "$before" ] || fail "the shared table lost its records"
-    [ "$(stat -c '%U %a' "$table")" = "root 666" ] ||
-        fail "saving replaced the shared file (now $(stat -c '%U %a' "$table"))"
+    for player in "${players[@]}"; do
+        touch -d '2001-02-03 04:05:06' "$table"
+        read -ra who <<<"$player"
+        play_and_close setpriv --reuid="${who[0]}" --regid="${who[1]}" --clear-groups \
+            "${sanitizer[@]}"
+        gid=$(as_player "$player" id -g)
+        [ "$(cat "$E2E_WORK/gid")" = "$(printf 'Gid:\t%s\t%s\t%s\t%s' "$gid" "$gid" "$gid" "$gid")" ] ||
+            fail "the game of player $player ran with the groups $(cat "$E2E_WORK/gid")"
+        [ "$(stat -c %Y "$table")" -gt "$(date -d '2001-02-03 04:05:06' +%s)" ] ||
+            fail "player $player's close did not write the shared list.dat"
+        [ "$(bytes_of "$table")" = "$before" ] || fail "the shared table lost its records"
+        [ "$(identity "$table") $(stat -c %i "$table")" = "660 root games $inode" ] ||
+            fail "saving replaced the shared file (now $(identity "$table"))"
+    done
 
     uninstall
     [ "$(left_over)" = "./lib/tamlo/list.dat" ] ||
         fail "uninstalling left $(left_over | tr '\n' ' ') instead of just the shared table"
-    echo "PASS: one table for the machine, saved by a player without rights to its folder"
+    echo "PASS: one table for the machine, the games group's, saved by two players outside the group"
     ;;
 make)
     fake="$E2E_WORK/build"

@@ -50,12 +50,13 @@ grep -E '^[EW]: ' "$work/lintian.log" | grep -v ': initial-upload-closes-no-bugs
 # What the package holds.
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the section is not games"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the version is not $version"
-# Modes and owners too: nothing setuid or setgid, nothing under /var, no upstream LICENSE.
+# Modes and owners too: the program set-group-id games, nothing else set-id, nothing under /var
+# but the table's folder, no upstream LICENSE.
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $2, $6, $7, $8 }' | sed 's| \./| |; s/ *$//' |
     sort -k3 >"$work/contents"
 file="-rw-r--r-- root/root"
 expected=(
-    "-rwxr-xr-x root/root usr/lib/games/tamlo/zembrolt"
+    "-rwxr-sr-x root/games usr/lib/games/tamlo/zembrolt"
     "lrwxrwxrwx root/root usr/games/zembrolt -> ../lib/games/tamlo/zembrolt"
     "lrwxrwxrwx root/root usr/lib/games/tamlo/list.dat -> /var/games/tamlo/list.dat"
     "$file usr/share/applications/zembrolt.desktop"
@@ -74,6 +75,9 @@ diff "$work/contents" "$work/expected" >"$work/contents.diff" ||
 $(cat "$work/contents.diff")"
 dpkg-deb -c "$deb" | awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" { print }' | grep . &&
     fail "a folder in the package has an unusual mode"
+dpkg-deb -c "$deb" | awk '$1 ~ /^d/ && $2 != "root/root" { print $2, $6 }' >"$work/folders"
+[ "$(cat "$work/folders")" = "root/games ./var/games/tamlo/" ] ||
+    fail "the folders not root's are not the table's alone: $(cat "$work/folders")"
 
 files="$work/files"
 dpkg-deb -x "$deb" "$files"
@@ -87,20 +91,27 @@ grep -qx '.I /usr/lib/games/tamlo/list.dat' "$work/zembrolt.6" &&
 
 # The maintainer scripts on a scratch root, run by dpkg itself; the root holds no other package.
 root="$work/root"
-mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/games"
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status"
 dpkg_root() {
     dpkg --root="$root" --force-script-chrootless --force-depends "$@" >>"$work/dpkg.log" 2>&1 ||
         fail "dpkg $* failed: $(cat "$work/dpkg.log")"
 }
 table="$root/var/games/tamlo/list.dat"
+games=$(getent group games | cut -d: -f3)
 state() {
-    stat -c '%F %a %g' "$table"
+    stat -c '%F %a %u %g' "$table"
 }
+folder_state() {
+    stat -c '%a %u %g' "${table%/*}"
+}
+made="regular empty file 660 0 $games"
 
 dpkg_root -i "$deb"
-[ "$(state)" = "regular empty file 666 0" ] || fail "after the install the table is $(state)"
-[ "$(stat -c %a "${table%/*}")" = 755 ] || fail "the table's folder is $(stat -c %a "${table%/*}")"
+[ "$(state)" = "$made" ] || fail "after the install the table is $(state)"
+[ "$(folder_state)" = "755 0 $games" ] || fail "the table's folder is $(folder_state)"
+[ "$(stat -c '%a %u %g' "$root/usr/lib/games/tamlo/zembrolt")" = "2755 0 $games" ] ||
+    fail "the installed program is $(stat -c '%a %u %g' "$root/usr/lib/games/tamlo/zembrolt")"
 [ "$(readlink "$root/usr/lib/games/tamlo/list.dat")" = /var/games/tamlo/list.dat ] ||
     fail "the program's folder does not link to the table"
 
@@ -108,8 +119,8 @@ dpkg_root -i "$deb"
 # remove and a fresh install.
 printf 'results' >"$table"
 chmod 664 "$table"
-chgrp 60 "$table"
-kept="regular file 664 60"
+chgrp "$games" "$table"
+kept="regular file 664 0 $games"
 dpkg-deb -R "$deb" "$work/next"
 sed -i "s/^Version: .*/Version: $version+1/" "$work/next/DEBIAN/control"
 dpkg-deb -b "$work/next" "$work/next.deb" >/dev/null
@@ -122,14 +133,40 @@ done
 [ "$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Version}' tamlo)" = "$version" ] ||
     fail "the downgrade did not take"
 
-# A table that was deleted comes back empty; a purge takes it and its folder.
+# A table that was deleted comes back empty.
 rm "$table"
 dpkg_root -i "$deb"
-[ "$(state)" = "regular empty file 666 0" ] || fail "a deleted table came back as $(state)"
+[ "$(state)" = "$made" ] || fail "a deleted table came back as $(state)"
+
+# An upgrade from 2.6-1, which made the table and its folder root's and the table writable by
+# every user: the table becomes the group's with the same bytes, the folder the package's. Any
+# other mode or group, as an administrator left it, stays.
+dpkg-deb -R "$deb" "$work/old"
+sed -i "s/^Version: .*/Version: 2.6-1/" "$work/old/DEBIAN/control"
+chown root:root "$work/old/var/games/tamlo"
+dpkg-deb -b "$work/old" "$work/old.deb" >/dev/null
+for case in "666 0:0 660 0:$games" "644 0:0 644 0:0" "666 0:$games 666 0:$games" \
+    "660 0:0 660 0:0"; do
+    read -r mode owner mode_after owner_after <<<"$case"
+    dpkg_root -P tamlo
+    dpkg_root -i "$work/old.deb"
+    chmod "$mode" "$table"
+    chown "$owner" "$table"
+    printf 'results' >"$table"
+    dpkg_root -i "$deb"
+    [ "$(stat -c '%a %u:%g' "$table")" = "$mode_after $owner_after" ] &&
+        [ "$(cat "$table")" = results ] ||
+        fail "the upgrade of a table $mode $owner left it $(stat -c '%a %u:%g' "$table"), '$(cat "$table")'"
+    [ "$(folder_state)" = "755 0 $games" ] || fail "after the upgrade the folder is $(folder_state)"
+done
+
+# A purge takes the table and its folder.
 dpkg_root -r tamlo
 [ ! -e "$root/usr/lib/games/tamlo" ] || fail "removing left $(find "$root/usr/lib/games/tamlo")"
 [ -f "$table" ] || fail "removing took the table"
 dpkg_root -P tamlo
 [ ! -e "${table%/*}" ] || fail "purging left $(find "${table%/*}")"
-[ -d "$root/var/games" ] || fail "purging took /var/games"
-echo "PASS: $(basename "$deb") builds, is lintian-clean, and keeps the shared table as it should"
+# The package brought /var/games into this root, and no other package has it.
+[ ! -e "$root/var/games" ] || fail "purging left $(find "$root/var/games")"
+echo "PASS: $(basename "$deb") builds, is lintian-clean, and keeps the shared table as it should," \
+    "the games group's"

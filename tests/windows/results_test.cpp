@@ -1,7 +1,9 @@
 // A won game through the name dialog into the results window, and the results window's grid.
 
+#include <QMessageBox>
 #include <QTest>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "modalscript.h"
@@ -254,6 +256,96 @@ TEST_F(CyrillicList, TheResultsButtonShowsStoredNamesDecoded) {
     expected[1] = {"", "5", "6"};
     EXPECT_EQ(rows, expected);
 }
+
+// The first load fails after one whole entry, Old, for the system or for the file's content; a
+// system's fault may last, failing the load at Close too. The file holds Ann, Bob and Cid.
+struct StartFault {
+    const char* name;
+    game::FileError::Cause cause;
+    int failingLoads;
+    QString closeMessage;           // what the first Close shows, if anything
+    std::vector<std::string> saved; // the names in the file after it
+};
+
+void PrintTo(const StartFault& f, std::ostream* os) {
+    *os << f.name;
+}
+
+class FaultAtStart : public WindowsTest, public testing::WithParamInterface<StartFault> {
+protected:
+    void prepare() override {
+        writeListFile(records({{"Ann", 5, 7}, {"Bob", 6, 1}, {"Cid", 9, 9}}));
+        loader_ = [this](game::BestTable& table, const std::filesystem::path& file) {
+            if (++loads_ <= GetParam().failingLoads) {
+                table = game::BestTable{};
+                table.BestList[table.BestCount++] = game::TBestRec{"Old", 4, 4};
+                const bool content = GetParam().cause == game::FileError::Cause::Content;
+                throw game::FileError(content ? game::kReadBeyondEndMessage : "Too many open files",
+                                      GetParam().cause);
+            }
+            game::loadBestTable(table, file);
+        };
+        atStart_ = std::make_unique<ModalScript>(
+            std::vector<ModalScript::Step>{[](QWidget* m) { QTest::keyClick(m, Qt::Key_Return); }});
+    }
+
+    std::vector<std::string> savedNames() const {
+        std::vector<std::string> names;
+        for (const game::TBestRec& rec : savedRecords(readListFile()))
+            names.push_back(rec.name);
+        return names;
+    }
+
+    int loads_ = 0;
+    std::unique_ptr<ModalScript> atStart_;
+};
+
+TEST_P(FaultAtStart, CloseKeepsTheStoredResultsAndAddsThisRunsOnes) {
+    ASSERT_EQ(atStart_->seen(), std::vector<QString>{"QMessageBox"});
+    ModalScript win({answerName(QStringLiteral("Win"))});
+    winInTwoMoves();
+    ASSERT_EQ(win.seen(), (std::vector<QString>{"TForm3", "TF_Best"}));
+
+    QString message;
+    ModalScript closing({[&](QWidget* m) {
+        if (auto* box = qobject_cast<QMessageBox*>(m))
+            message = box->text();
+        QTest::keyClick(m, Qt::Key_Return);
+    }});
+    QTest::mouseClick(ui().Close_B, Qt::LeftButton);
+    EXPECT_EQ(message, GetParam().closeMessage);
+    EXPECT_EQ(savedNames(), GetParam().saved);
+    EXPECT_EQ(main_->isVisible(), !message.isEmpty());
+    if (message.isEmpty())
+        return;
+    // The table in memory is as it was: Close, pressed again once the file reads, saves.
+    std::vector<Row> rows;
+    ModalScript shown({readResults(best_, rows)});
+    QTest::mouseClick(ui().SpeedButton3, Qt::LeftButton);
+    std::vector<Row> expected = kNoRows;
+    expected[0] = {"Win", "2", "0"};
+    expected[1] = {"Old", "4", "4"};
+    EXPECT_EQ(rows, expected);
+    QTest::mouseClick(ui().Close_B, Qt::LeftButton);
+    EXPECT_EQ(savedNames(), (std::vector<std::string>{"Win", "Ann", "Bob", "Cid"}));
+    EXPECT_FALSE(main_->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, FaultAtStart,
+    testing::Values(
+        // What was read is the table: its whole records and the win.
+        StartFault{"ShortRecord", game::FileError::Cause::Content, 1, "", {"Win", "Old"}},
+        // Read again at Close, the win ranked among the stored results.
+        StartFault{
+            "PassingFault", game::FileError::Cause::System, 1, "", {"Win", "Ann", "Bob", "Cid"}},
+        // Read again and failing again: nothing is written.
+        StartFault{"LastingFault",
+                   game::FileError::Cause::System,
+                   2,
+                   "Too many open files.",
+                   {"Ann", "Bob", "Cid"}}),
+    [](const testing::TestParamInfo<StartFault>& info) { return std::string(info.param.name); });
 
 TEST_F(Results, TheGridIsMeasuredInTheDefaultFontAndHeadedNameClicksTime) {
     const QString w15(15, QLatin1Char('w'));
