@@ -14,6 +14,9 @@ E2E_XVFB=
 E2E_WM=
 GAME_PID=
 GAME_DIR=
+# How long a step may take before the script gives up on it: a guard against a hang, never a
+# measure of speed (a loaded machine, the sanitizers).
+E2E_LIMIT=60
 
 e2e_cleanup() {
     local pid
@@ -40,7 +43,12 @@ fail() {
     exit 1
 }
 
-# wait_until SECONDS DESCRIPTION COMMAND...: polls COMMAND until it succeeds.
+# wait_for DESCRIPTION COMMAND...: polls COMMAND until it succeeds, for up to E2E_LIMIT seconds.
+wait_for() {
+    wait_until "$E2E_LIMIT" "$@"
+}
+
+# wait_until SECONDS DESCRIPTION COMMAND...: the same with a limit of its own.
 wait_until() {
     local limit=$1 what=$2
     shift 2
@@ -64,7 +72,7 @@ start_x() {
         Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$displayfile" \
             2>"$E2E_WORK/xvfb.log" &
         E2E_XVFB=$!
-        wait_until 10 "Xvfb to report its display" grep -q . "$displayfile"
+        wait_for "Xvfb to report its display" x_reported "$displayfile"
         DISPLAY=":$(head -n 1 "$displayfile")"
         export DISPLAY
         x_answers && break
@@ -88,20 +96,28 @@ start_x() {
     fail "openbox did not manage the screen: $(tail -n 5 "$E2E_WORK/openbox.log")"
 }
 
-# wm_started: openbox (E2E_WM) manages the screen within ten seconds and is still running.
+# x_reported FILE: Xvfb (E2E_XVFB) has written its display number there; fails the script if
+# Xvfb has ended instead.
+x_reported() {
+    grep -q . "$1" && return 0
+    kill -0 "$E2E_XVFB" 2>/dev/null || fail "Xvfb ended at start"
+    return 1
+}
+
+# wm_started: openbox (E2E_WM) manages the screen and is still running.
 wm_started() {
-    local deadline=$((SECONDS + 10))
+    local deadline=$((SECONDS + E2E_LIMIT))
     until wm_running; do
         kill -0 "$E2E_WM" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.05
     done
 }
 
-# x_answers: the server on DISPLAY takes connections, within five seconds.
+# x_answers: the server on DISPLAY (E2E_XVFB) takes connections; fails when it has ended.
 x_answers() {
-    local deadline=$((SECONDS + 5))
+    local deadline=$((SECONDS + E2E_LIMIT))
     until xdpyinfo >/dev/null 2>&1; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
+        kill -0 "$E2E_XVFB" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.05
     done
 }
@@ -180,7 +196,7 @@ stop_game() {
 
 # wait_exit STATUS: the program ends by itself with that exit status.
 wait_exit() {
-    wait_until 5 "the program to exit" game_exited
+    wait_for "the program to exit" game_exited
     local status=0
     wait "$GAME_PID" || status=$?
     GAME_PID=
@@ -224,7 +240,7 @@ no_window() {
 
 # wait_window W H: waits for a window of that size and sets WIN, WX, WY to it.
 wait_window() {
-    wait_until 10 "a visible $1 x $2 window" find_window "$1" "$2"
+    wait_for "a visible $1 x $2 window" find_window "$1" "$2"
 }
 
 wait_main() {
@@ -265,7 +281,7 @@ shoot() {
 # wait_painted: waits until the window at WX, WY, WW x WH shows more than one colour, its first
 # frame.
 wait_painted() {
-    wait_until 10 "the $WW x $WH window to be painted" painted
+    wait_for "the $WW x $WH window to be painted" painted
 }
 
 painted() {
@@ -361,7 +377,7 @@ one_move() {
     far=$(far_cell "$EMPTY_BEFORE")
     click_cell "$far"
     click_cell "$EMPTY_AFTER"
-    wait_until 5 "cell $EMPTY_AFTER's tile to slide into cell $EMPTY_BEFORE" \
+    wait_for "cell $EMPTY_AFTER's tile to slide into cell $EMPTY_BEFORE" \
         is_empty_now "$EMPTY_AFTER"
     shoot "$after"
     [ "$(empty_cell "$after")" = "$EMPTY_AFTER" ] || fail "the empty cell is not where it went"

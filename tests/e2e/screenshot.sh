@@ -30,7 +30,7 @@ for scale in 1 2; do
             click $((mx + bx * scale)) $((my + 11 * scale))
             wait_window $((w * scale)) $((h * scale))
             crop "$E2E_WORK/under.png" "$WX" "$WY" "$WW" "$WH" "$E2E_WORK/under-window.png"
-            wait_until 10 "the $name window to be painted" painted_over "$E2E_WORK/under-window.png"
+            wait_for "the $name window to be painted" painted_over "$E2E_WORK/under-window.png"
         else
             wait_painted
         fi
@@ -39,7 +39,7 @@ for scale in 1 2; do
         crop "$out/$name-x$scale-screen.png" "$WX" "$WY" "$WW" "$WH" "$out/$name-x$scale.png"
         if [ "$bx" -gt 0 ]; then
             press_key "$dialog" Return
-            wait_until 5 "the $name window to close" no_window $((w * scale)) $((h * scale))
+            wait_for "the $name window to close" no_window $((w * scale)) $((h * scale))
         fi
     done
     stop_game TERM

@@ -57,7 +57,7 @@ compositor_ready() {
         fail "$compositor ended at start: $(tail -n 5 "$E2E_WORK/compositor.log")"
     [ -S "$runtime/$socket" ] && xdotool search --all --onlyvisible --pid "$E2E_WM" >/dev/null 2>&1
 }
-wait_until 20 "$compositor to show its output" compositor_ready
+wait_for "$compositor to show its output" compositor_ready
 output=$(xdotool search --all --onlyvisible --pid "$E2E_WM" | head -n 1)
 geometry "$output" || fail "$compositor's output window went away"
 { [ "$WX" -eq 0 ] && [ "$WY" -eq 0 ] && [ "$WW" -eq $ow ] && [ "$WH" -eq $oh ]; } ||
@@ -72,7 +72,7 @@ shot() {
 # the same picture in every shot then cancels out of their differences.
 park() {
     pointer_to $((ow - 5)) $((oh - 5))
-    wait_until 10 "the screen to settle" settled
+    wait_for "the screen to settle" settled
 }
 
 # changed_box A B: prints the box (W H X Y) where two shots differ, nothing when they do not.
@@ -116,7 +116,7 @@ new_folder
 (cd "$GAME_DIR" && exec env -u DISPLAY WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland \
     ./zembrolt) 2>"$GAME_DIR/stderr.log" &
 GAME_PID=$!
-wait_until 10 "the main window on $compositor" box_of 236 273 "$E2E_WORK/empty.ppm"
+wait_for "the main window on $compositor" box_of 236 273 "$E2E_WORK/empty.ppm"
 { [ "$BW" -eq 236 ] && [ "$BH" -eq 273 ]; } ||
     fail "the main window shows as $BW x $BH, not 236 x 273"
 mx=$BX
@@ -138,7 +138,7 @@ for case in "${modals[@]}"; do
     read -r bx what w h <<<"$case"
     click $((mx + bx)) $((my + 11))
     park
-    wait_until 10 "the $what window to open" box_of $((w - 20)) $((h - 20)) "$E2E_WORK/main.ppm"
+    wait_for "the $what window to open" box_of $((w - 20)) $((h - 20)) "$E2E_WORK/main.ppm"
     # The compositor places it, and may lay it over the main window: click a part of the main
     # window that it leaves bare (the strip's title, the counters, the bottom edge).
     target=
@@ -163,7 +163,7 @@ for case in "${modals[@]}"; do
     park
     same_as "$E2E_WORK/open.ppm" || fail "the click on the blocked main window changed the screen"
     xdotool key Return
-    wait_until 5 "Return, after a click on the main window, to close the $what window" \
+    wait_for "Return, after a click on the main window, to close the $what window" \
         same_as "$E2E_WORK/main.ppm"
     game_running || fail "the game ended with the $what window"
 done
