@@ -23,10 +23,7 @@ cell_name() {
 }
 
 start_x
-# The accessibility bus launcher puts its socket in the user's cache folder, one path for every
-# session of the user: with a folder of this run's own, a run beside another keeps its own bus.
-mkdir -p "$E2E_WORK/cache"
-dbus-update-activation-environment XDG_CACHE_HOME="$E2E_WORK/cache" DISPLAY="$DISPLAY" ||
+dbus-update-activation-environment DISPLAY="$DISPLAY" ||
     fail "the session bus does not take the launcher's environment"
 new_folder "$(record '<b>x</b>' 8 7 8)$(record '&amp;' 5 9 10)"
 start_read_game

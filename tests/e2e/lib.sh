@@ -18,6 +18,24 @@ GAME_DIR=
 # measure of speed (a loaded machine, the sanitizers).
 E2E_LIMIT=60
 
+# Everything the script starts gets a home and XDG folders of its own, never the player's, and
+# not those of a script running beside it: the X servers, window managers and compositors write
+# their settings and caches there, the accessibility bus its socket. The session bus was started
+# before this script; the services it starts later (the accessibility bus) are told too.
+E2E_HOME="$E2E_WORK/home"
+mkdir -p "$E2E_HOME/.config" "$E2E_HOME/.cache" "$E2E_HOME/.local/share" "$E2E_HOME/.local/state"
+mkdir -m 700 "$E2E_HOME/run"
+export HOME="$E2E_HOME" XDG_CONFIG_HOME="$E2E_HOME/.config" XDG_CACHE_HOME="$E2E_HOME/.cache" \
+    XDG_DATA_HOME="$E2E_HOME/.local/share" XDG_STATE_HOME="$E2E_HOME/.local/state" \
+    XDG_RUNTIME_DIR="$E2E_HOME/run"
+if [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+    dbus-update-activation-environment HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME \
+        XDG_STATE_HOME XDG_RUNTIME_DIR || {
+        echo "FAIL: the session bus does not take the scratch home" >&2
+        exit 1
+    }
+fi
+
 e2e_cleanup() {
     local pid
     for pid in $GAME_PID $E2E_WM $E2E_XVFB; do
@@ -26,7 +44,7 @@ e2e_cleanup() {
     for pid in $GAME_PID $E2E_WM $E2E_XVFB; do
         wait "$pid" 2>/dev/null || true
     done
-    rm -rf "$E2E_WORK"
+    rm -rf "$E2E_WORK" || true
 }
 trap e2e_cleanup EXIT
 
@@ -163,13 +181,6 @@ start_game() {
 # for the desktop starts the bus, which the program then finds); waits until its main window (WIN)
 # is painted.
 start_read_game() {
-    # The accessibility bus's socket goes into the runtime folder: one of its own, so that
-    # programs read side by side do not meet on one bus.
-    XDG_RUNTIME_DIR="$E2E_WORK/run"
-    export XDG_RUNTIME_DIR
-    mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-    dbus-update-activation-environment XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" ||
-        fail "the session bus does not take the runtime folder"
     /usr/bin/python3 -c 'import pyatspi; pyatspi.Registry.getDesktop(0)' ||
         fail "the accessibility registry does not start"
     start_game QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1

@@ -22,12 +22,6 @@ qt_plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || true)
     skip "Qt's Wayland plugin (qt6-wayland) is missing"
 
 start_x
-runtime="$E2E_WORK/runtime"
-mkdir -m 700 "$runtime"
-# The services that the session bus starts (the accessibility bus, which Qt asks for) put their
-# sockets there too, and not in the home, where other sessions on the machine would share them.
-export XDG_RUNTIME_DIR=$runtime
-dbus-update-activation-environment XDG_RUNTIME_DIR >/dev/null 2>&1 || true
 socket=tamlo-$compositor
 # The compositor shows its output as a window of this size at the X server's origin.
 ow=800
@@ -55,7 +49,7 @@ E2E_WM=$!
 compositor_ready() {
     kill -0 "$E2E_WM" 2>/dev/null ||
         fail "$compositor ended at start: $(tail -n 5 "$E2E_WORK/compositor.log")"
-    [ -S "$runtime/$socket" ] && xdotool search --all --onlyvisible --pid "$E2E_WM" >/dev/null 2>&1
+    [ -S "$XDG_RUNTIME_DIR/$socket" ] && xdotool search --all --onlyvisible --pid "$E2E_WM" >/dev/null 2>&1
 }
 wait_for "$compositor to show its output" compositor_ready
 output=$(xdotool search --all --onlyvisible --pid "$E2E_WM" | head -n 1)
