@@ -64,14 +64,14 @@ has_controls() {
 # Every control takes the focus from the keyboard; the counters say their values in their names;
 # a button is named once, by its hint, with no description repeating it.
 has_controls "Tamlo 2.4" "label|Tamlo 2.6||" "label|Clicks 0||focusable" \
-    "label|Seconds 0||focusable" "push button|New Game||focusable" \
-    "push button|Best Results!!!||focusable" "push button|About||focusable" \
-    "push button|Hide||focusable" "push button|Close :-(||focusable"
+    "label|Seconds 0||focusable" "button|New Game||focusable" \
+    "button|Best Results!!!||focusable" "button|About||focusable" \
+    "button|Hide||focusable" "button|Close :-(||focusable"
 # The cells say where they are; the board's first tile, where Tab enters it, where the hole is.
 main_controls=$(reader controls "Tamlo 2.4")
 for p in $(seq 16); do
     row=$(((p - 1) / 4 + 1)) col=$(((p - 1) % 4 + 1))
-    grep -qE "^push button\|(empty|[0-9]+( at home)?)\|row $row, column $col(, new board, the empty cell at row [1-4], column [1-4])?\|focusable" <<<"$main_controls" ||
+    grep -qE "^button\|(empty|[0-9]+( at home)?)\|row $row, column $col(, new board, the empty cell at row [1-4], column [1-4])?\|focusable" <<<"$main_controls" ||
         fail "cell $p does not say that it is at row $row, column $col"
 done
 # A tile at home says so in its description ("at home"), and only such a tile.
@@ -136,7 +136,7 @@ wait_for "the current cell to move to the third row" left_on "2 0 "
 press_key "$results" Return
 wait_for "the results window to close" no_window 260 233
 windows_are "frame|Tamlo 2.4|showing
-dialog|The Best!!!|"
+dialog||"
 [ "$(reader cells-showing)" = 0 ] || fail "$(reader cells-showing) cells of the closed window showing"
 reader button "Best Results!!!" || fail "the results cannot be opened again"
 wait_window 260 233
@@ -161,13 +161,13 @@ no_clutter "with About open"
 about_read() {
     local controls
     controls=$(reader controls About 2>/dev/null) &&
-        grep -qxF "push button|OK||focusable focused" <<<"$controls"
+        grep -qxF "button|OK||focusable focused" <<<"$controls"
 }
 press_key "$about" shift
 wait_for "the reader to find About with its OK button focused" about_read
 mail=$(reader controls About | awk -F'|' '$1 == "link" { print $2 }')
 [[ "$mail" == "E-Mail: "* ]] || fail "About has no e-mail link"
-has_controls About "dialog|About||" "push button|$mail||focusable" "link|$mail||focusable" \
+has_controls About "dialog|About||" "button|$mail||focusable" "link|$mail||focusable" \
     "label|Zembrolt (пятнашки), Version 2.6||" "label|Version 2.6||" \
     "label|Tamlo это обыкновенные пятнашки но с более красивым интэрфейсом||"
 press_key "$about" Return

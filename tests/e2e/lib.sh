@@ -12,6 +12,10 @@ E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_WORK=$(mktemp -d)
 E2E_XVFB=
 E2E_WM=
+# Further programs of the script's own (PIDs), ended before the window manager, and their logs,
+# shown on a failure.
+E2E_HELPERS=
+E2E_LOGS=
 GAME_PID=
 GAME_DIR=
 # How long a step may take before the script gives up on it: a guard against a hang, never a
@@ -38,18 +42,24 @@ fi
 
 e2e_cleanup() {
     local pid
-    for pid in $GAME_PID $E2E_WM $E2E_XVFB; do
+    for pid in $GAME_PID $E2E_HELPERS $E2E_WM $E2E_XVFB; do
         kill "$pid" 2>/dev/null || true
     done
-    for pid in $GAME_PID $E2E_WM $E2E_XVFB; do
+    for pid in $GAME_PID $E2E_HELPERS $E2E_WM $E2E_XVFB; do
         wait "$pid" 2>/dev/null || true
     done
     rm -rf "$E2E_WORK" || true
 }
 trap e2e_cleanup EXIT
 
+# fail MESSAGE: ends the script. With E2E_KEEP=FOLDER set, the script's shots and logs are copied
+# there first, for a look at what it saw.
 fail() {
     echo "FAIL: $*" >&2
+    if [ -n "${E2E_KEEP:-}" ]; then
+        mkdir -p "$E2E_KEEP"
+        cp -r "$E2E_WORK/." "$E2E_KEEP/" 2>/dev/null || true
+    fi
     if [ -n "$GAME_DIR" ] && [ -s "$GAME_DIR/stderr.log" ]; then
         echo "--- the program's stderr:" >&2
         cat "$GAME_DIR/stderr.log" >&2
@@ -58,6 +68,13 @@ fail() {
         echo "--- the X server's log:" >&2
         tail -n 20 "$E2E_WORK/xvfb.log" >&2
     fi
+    local log
+    for log in $E2E_LOGS; do
+        if [ -s "$log" ]; then
+            echo "--- $(basename "$log"):" >&2
+            tail -n 20 "$log" >&2
+        fi
+    done
     exit 1
 }
 
@@ -306,13 +323,11 @@ crop() {
     convert "$1" -crop "$4x$5+$2+$3" +repage "$6"
 }
 
-# differing_pixels A B: how many pixels of two equally sized pictures differ.
-differing_pixels() {
-    compare -metric AE "$1" "$2" null: 2>&1 || true
-}
-
+# same_picture A B: the two pictures are of one size and have the same pixels, compared byte for
+# byte (a PAM file holds the size and the pixels): what ImageMagick's compare prints and returns
+# for a distance differs between its releases.
 same_picture() {
-    [ "$(differing_pixels "$1" "$2")" = 0 ]
+    cmp -s <(convert "$1" -alpha on -depth 8 pam:-) <(convert "$2" -alpha on -depth 8 pam:-)
 }
 
 # same_bytes EXPECTED_PRINTF: list.dat holds exactly these bytes (printf escapes).
