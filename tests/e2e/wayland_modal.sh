@@ -24,7 +24,6 @@ compgen -G "$qt_plugins/platforms/libqwayland*.so" >/dev/null ||
 
 start_x
 socket=tamlo-$compositor
-viewer=
 E2E_LOGS="$E2E_WORK/compositor.log $E2E_WORK/pipewire.log $E2E_WORK/wireplumber.log"
 # The compositor shows its output as a window at the X server's origin, of at least this size.
 ow=800
@@ -50,7 +49,6 @@ mutter)
         E2E_HELPERS+=" $!"
         mutter --devkit --no-x11 --wayland-display="$socket" \
             >"$E2E_WORK/compositor.log" 2>&1 &
-        viewer=yes
     else
         fail "this mutter runs neither nested nor with its development kit: $(mutter --version)"
     fi
@@ -84,8 +82,9 @@ shot() {
     import -window "$output" "$1"
 }
 
-# The output is ready once it is a window at the origin of its full size; a viewer's must show
-# the screen too (until the stream reaches it, it is a bare window of its own).
+# The output is ready once it is a window at the origin of its full size that shows the screen:
+# mutter paints a background, and until then its output (or its viewer, until the stream reaches
+# it) is of one colour; kwin's screen is black.
 compositor_ready() {
     kill -0 "$E2E_WM" 2>/dev/null ||
         fail "$compositor ended at start: $(tail -n 5 "$E2E_WORK/compositor.log")"
@@ -93,7 +92,7 @@ compositor_ready() {
     output=$(output_window)
     [ -n "$output" ] && geometry "$output" || return 1
     [ "$WX" -eq 0 ] && [ "$WY" -eq 0 ] && [ "$WW" -ge "$ow" ] && [ "$WH" -ge "$oh" ] || return 1
-    [ -z "$viewer" ] && return 0
+    [ "$compositor" = mutter ] || return 0
     shot "$E2E_WORK/output.ppm"
     [ "$(convert "$E2E_WORK/output.ppm" -format %k info:)" -gt 1 ]
 }
