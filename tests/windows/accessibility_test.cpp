@@ -427,13 +427,18 @@ ModalScript::Step readOpening(TF_Best* best, Opening& out, int downs) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         out.row = grid.currentRow();
         QAccessibleInterface* current = iface(&grid)->tableInterface()->cellAt(out.row - 1, 0);
-        const Seen* lastCell = nullptr; // cells have no object of their own
-        for (const Seen& e : seen()) {
-            if (e.type == QAccessible::Focus && !e.object)
-                lastCell = &e;
-        }
-        out.told = lastCell && lastCell->iface == current &&
+        const auto told = [&] {
+            const Seen* lastCell = nullptr; // cells have no object of their own
+            for (const Seen& e : seen()) {
+                if (e.type == QAccessible::Focus && !e.object)
+                    lastCell = &e;
+            }
+            return lastCell && lastCell->iface == current &&
                    iface(&grid)->focusChild() == current && current->state().focused;
+        };
+        // The cell takes the focus once the window is active, which the platform may report
+        // only after the window has shown (Qt 6.8 and 6.11 under load).
+        out.told = QTest::qWaitFor(told, 60000);
         const QRect view(grid.viewport()->mapToGlobal(QPoint(0, 0)), grid.viewport()->size());
         out.cellsShowing = !current->state().invisible && view.contains(current->rect());
         for (int i = 0; i < downs; ++i)
