@@ -108,32 +108,35 @@ park() {
     wait_for "the screen to settle" settled
 }
 
-# changed_box A B: prints the box (W H X Y) where two shots differ, nothing when they do not.
-# mutter dithers its background anew at each frame: slight differences do not count.
-changed_box() {
+# mask_box ARGUMENT...: prints the box (W H X Y) of the white in the mask that convert makes from
+# the arguments, nothing when there is none. What no 15 x 15 square fits in does not count: the
+# pointer, which the compositor draws, and under load may not have drawn yet where it rests.
+mask_box() {
     local box
-    box=$(convert "$1" "$2" -compose difference -composite -threshold 8% -format '%@' info: \
-        2>/dev/null)
+    box=$(convert "$@" -morphology Open Square:7 -format '%@' info: 2>/dev/null)
     [[ "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 0
     [ "${BASH_REMATCH[1]}" -gt 0 ] && [ "${BASH_REMATCH[2]}" -gt 0 ] || return 0
     echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]} ${BASH_REMATCH[3]} ${BASH_REMATCH[4]}"
 }
 
-# appeared_box A B: prints the box (W H X Y) of what B shows over A, nothing when it shows nothing
-# new. Where B shows its bare background (the colour of its corner) nothing appeared: a
-# compositor may draw on an empty screen what goes once a window shows (kwin 6.7 its pointer,
-# many times its size, over a quarter of the screen).
+# changed_box A B: prints the box where two shots differ, nothing when they do not. A pixel
+# differs when one of its channels does; mutter dithers its background anew at each frame: slight
+# differences do not count.
+changed_box() {
+    mask_box "$1" "$2" -compose difference -composite -separate -evaluate-sequence max -threshold 8%
+}
+
+# appeared_box A B: prints the box of what B shows over A, nothing when it shows nothing new.
+# Where B shows its bare background (the colour of its corner) nothing appeared: a compositor may
+# draw on an empty screen what goes once a window shows (kwin 6.7 its pointer, many times its
+# size, over a quarter of the screen).
 appeared_box() {
-    local box background
+    local background
     background=$(convert "$2" -format '%[pixel:p{0,0}]' info:)
-    # Two masks, white where a pixel differs in any channel: from A, and from the background.
-    box=$(convert "$1" "$2" -compose difference -composite -separate -evaluate-sequence max \
+    mask_box "$1" "$2" -compose difference -composite -separate -evaluate-sequence max \
         -threshold 8% \( "$2" \( +clone -fill "$background" -colorize 100 \) \
         -compose difference -composite -separate -evaluate-sequence max -threshold 8% \) \
-        -compose multiply -composite -format '%@' info: 2>/dev/null)
-    [[ "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 0
-    [ "${BASH_REMATCH[1]}" -gt 0 ] && [ "${BASH_REMATCH[2]}" -gt 0 ] || return 0
-    echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]} ${BASH_REMATCH[3]} ${BASH_REMATCH[4]}"
+        -compose multiply -composite
 }
 
 # box_of SIZE_W SIZE_H BEFORE: shoots until the shot shows a box of at least that size over
