@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The game on a real Wayland compositor, nested in an X server so that xdotool's pointer and keys
-# reach it as real input: while the results window or About is open, a click on the main window
+# The game on a real Wayland compositor, shown in a window of an X server so that xdotool's
+# pointer and keys reach it as real input: while the results window or About is open, a click on the main window
 # must leave the keyboard with it, so that Return still closes it. Usage:
 # wayland_modal.sh PROGRAM mutter|kwin. Exits 77 when that compositor or Qt's Wayland plugin is
 # missing.
@@ -37,9 +37,9 @@ mutter)
         mutter --nested --no-x11 --wayland-display="$socket" \
             >"$E2E_WORK/compositor.log" 2>&1 &
     elif mutter --help 2>&1 | grep -q -- '--devkit'; then
+        # Its parts are the test tools' (tools/deps.sh): missing, they fail the test.
         for tool in pipewire wireplumber; do
-            command -v "$tool" >/dev/null ||
-                skip "mutter's development kit needs $tool, which is not installed"
+            command -v "$tool" >/dev/null || fail "mutter's development kit needs $tool"
         done
         pipewire >"$E2E_WORK/pipewire.log" 2>&1 &
         E2E_HELPERS+=" $!"
