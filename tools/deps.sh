@@ -7,14 +7,21 @@
 #   roots what tools/roots.sh needs to make fresh roots of other releases
 set -euo pipefail
 
+# candidate PACKAGE: the version apt would install, empty where it knows none.
+candidate() {
+    apt-cache policy "$1" 2>/dev/null | sed -n 's/^ *Candidate: //p' | grep -v '^(none)$' || true
+}
+
 # Liberation 2 came as fonts-liberation2 beside fonts-liberation 1; later releases made
 # fonts-liberation version 2 and left fonts-liberation2 an empty transitional package.
 liberation=fonts-liberation2
-candidate=$(apt-cache policy fonts-liberation 2>/dev/null | sed -n 's/^ *Candidate: //p')
-if [ -n "$candidate" ] && [ "$candidate" != "(none)" ] &&
-    dpkg --compare-versions "$candidate" ge 1:2; then
+version=$(candidate fonts-liberation)
+if [ -n "$version" ] && dpkg --compare-versions "$version" ge 1:2; then
     liberation=fonts-liberation
 fi
+# mutter 49 and later run nested only through their development viewer, which needs PipeWire.
+mutter_nested=()
+[ -z "$(candidate mutter-dev-bin)" ] || mutter_nested=(mutter-dev-bin pipewire wireplumber)
 
 run_packages=(
     g++ cmake make pkgconf
@@ -29,7 +36,7 @@ test_packages=(
     orca speech-dispatcher python3-speechd dconf-service dconf-gsettings-backend procps bsdutils
     clang libclang-rt-dev
     weston qt6-wayland
-    mutter kwin-wayland
+    mutter "${mutter_nested[@]}" kwin-wayland
     desktop-file-utils appstream man-db util-linux
     lintian
 )

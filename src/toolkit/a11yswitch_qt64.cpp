@@ -42,9 +42,27 @@ public slots:
     void changed(const QString& interface, const QVariantMap& properties, const QStringList&) {
         if (interface != QLatin1String(kStatus) || QAccessible::isActive())
             return;
-        if (properties.value(QStringLiteral("IsEnabled")).toBool() ||
-            properties.value(QStringLiteral("ScreenReaderEnabled")).toBool())
-            QMetaObject::invokeMethod(parent(), "serviceRegistered", Qt::QueuedConnection);
+        if (!properties.value(QStringLiteral("IsEnabled")).toBool() &&
+            !properties.value(QStringLiteral("ScreenReaderEnabled")).toBool())
+            return;
+        QObject* reader = parent();
+        QMetaObject::invokeMethod(reader, "serviceRegistered", Qt::QueuedConnection);
+        // A reader that found the bus's address on the X screen at start (the bus runs once any
+        // program has asked for it) takes itself for on but never told the bridge: told again
+        // that it is connected, it does.
+        QMetaObject::invokeMethod(
+            this,
+            [reader] {
+                if (QAccessible::isActive())
+                    return;
+                QString address;
+                QMetaObject::invokeMethod(reader, "getAddressFromXCB", Qt::DirectConnection,
+                                          Q_RETURN_ARG(QString, address));
+                if (!address.isEmpty())
+                    QMetaObject::invokeMethod(reader, "connectA11yBus", Qt::DirectConnection,
+                                              Q_ARG(QString, address));
+            },
+            Qt::QueuedConnection);
     }
 };
 
@@ -56,9 +74,11 @@ void followAccessibilitySwitch() {
     QAccessible::isActive(); // builds the bridge
     QCoreApplication::instance()->removeEventFilter(&finder);
     QObject* reader = finder.reader;
-    // Without a session bus the reader is made without children, and another Qt may have no
-    // such slot: there is nothing to follow then.
-    if (!reader || reader->metaObject()->indexOfMethod("serviceRegistered()") < 0)
+    // Without a session bus the reader is made without children, and another Qt may have none
+    // of these slots: there is nothing to follow then.
+    if (!reader || reader->metaObject()->indexOfMethod("serviceRegistered()") < 0 ||
+        reader->metaObject()->indexOfMethod("getAddressFromXCB()") < 0 ||
+        reader->metaObject()->indexOfMethod("connectA11yBus(QString)") < 0)
         return;
     // Any sender: a match on the bus's well-known name would cost a round trip for its owner.
     QDBusConnection::sessionBus().connect(

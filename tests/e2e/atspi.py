@@ -7,7 +7,8 @@ Usage: atspi.py PID cells | press POSITION | button NAME | text NAME | table | w
   button    the Press action of the showing button named NAME
   text      the text of the label named NAME (or NAME and its value, as the counters are)
   table     the results table: its column headers, its row count, then its cells row by row
-  windows   the windows, "role|name|states" a line, the states among modal, resizable and showing
+  windows   the windows, "role|name|states" a line, the states among modal, resizable and showing;
+            a hidden window's name is left out (what a toolkit calls it then differs by release)
   clutter   what a reader meets that says and does nothing, "role in WINDOW at X,Y WxH" a line
   current   the showing table's focused cell: "row column name"
   cells-showing  how many cells of the results table, shown or not, say that they are showing
@@ -53,8 +54,16 @@ def cells(app):
     return [node for _, _, node in found]
 
 
-CONTROL_ROLES = (pyatspi.ROLE_FRAME, pyatspi.ROLE_DIALOG, pyatspi.ROLE_PUSH_BUTTON,
-                 pyatspi.ROLE_LABEL, pyatspi.ROLE_LINK)
+# The roles by words of this script's own: libatspi's names for them change between its releases
+# ("push button" is "button" from 2.56).
+ROLE_WORDS = {pyatspi.ROLE_FRAME: "frame", pyatspi.ROLE_DIALOG: "dialog",
+              pyatspi.ROLE_PUSH_BUTTON: "button", pyatspi.ROLE_LABEL: "label",
+              pyatspi.ROLE_LINK: "link"}
+CONTROL_ROLES = tuple(ROLE_WORDS)
+
+
+def role_of(node):
+    return ROLE_WORDS.get(node.getRole(), node.getRoleName())
 
 
 def states_of(node):
@@ -139,14 +148,15 @@ def main():
     elif command == "windows":
         for window in app:
             states = window.getState()
-            print("|".join([window.getRoleName(), window.name,
+            title = window.name if states.contains(pyatspi.STATE_SHOWING) else ""
+            print("|".join([role_of(window), title,
                             " ".join(name for name, state in STATES if states.contains(state))]))
     elif command == "clutter":
         for node in walk(app):
             if node.parent is not None and node.parent is not app and clutter(node):
                 x, y = node.queryComponent().getPosition(pyatspi.DESKTOP_COORDS)
                 w, h = node.queryComponent().getSize()
-                print(f"{node.getRoleName()} in {node.parent.name!r} at {x},{y} {w}x{h}")
+                print(f"{role_of(node)} in {node.parent.name!r} at {x},{y} {w}x{h}")
     elif command == "current":
         showing_tables = [t for t in all_tables(app) if showing(t)]
         if len(showing_tables) != 1:
@@ -167,7 +177,7 @@ def main():
             sys.exit(f"{len(windows)} windows named {args[0]!r} showing")
         for node in walk(windows[0]):
             if node.getRole() in CONTROL_ROLES:
-                print("|".join([node.getRoleName(), node.name or "", node.description or "",
+                print("|".join([role_of(node), node.name or "", node.description or "",
                                 states_of(node)]))
     else:
         sys.exit(f"unknown command {command}")

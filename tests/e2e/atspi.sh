@@ -23,15 +23,12 @@ cell_name() {
 }
 
 start_x
-# The accessibility bus launcher puts its socket in the user's cache folder, one path for every
-# session of the user: with a folder of this run's own, a run beside another keeps its own bus.
-mkdir -p "$E2E_WORK/cache"
-dbus-update-activation-environment XDG_CACHE_HOME="$E2E_WORK/cache" DISPLAY="$DISPLAY" ||
+dbus-update-activation-environment DISPLAY="$DISPLAY" ||
     fail "the session bus does not take the launcher's environment"
 new_folder "$(record '<b>x</b>' 8 7 8)$(record '&amp;' 5 9 10)"
 start_read_game
 main=$WIN
-wait_until 10 "the reader to find the 16 cells" read_cells
+wait_for "the reader to find the 16 cells" read_cells
 
 # The windows as the reader meets them: "role|name|states" (of modal, resizable, showing).
 windows_are() {
@@ -67,14 +64,14 @@ has_controls() {
 # Every control takes the focus from the keyboard; the counters say their values in their names;
 # a button is named once, by its hint, with no description repeating it.
 has_controls "Tamlo 2.4" "label|Tamlo 2.6||" "label|Clicks 0||focusable" \
-    "label|Seconds 0||focusable" "push button|New Game||focusable" \
-    "push button|Best Results!!!||focusable" "push button|About||focusable" \
-    "push button|Hide||focusable" "push button|Close :-(||focusable"
+    "label|Seconds 0||focusable" "button|New Game||focusable" \
+    "button|Best Results!!!||focusable" "button|About||focusable" \
+    "button|Hide||focusable" "button|Close :-(||focusable"
 # The cells say where they are; the board's first tile, where Tab enters it, where the hole is.
 main_controls=$(reader controls "Tamlo 2.4")
 for p in $(seq 16); do
     row=$(((p - 1) / 4 + 1)) col=$(((p - 1) % 4 + 1))
-    grep -qE "^push button\|(empty|[0-9]+( at home)?)\|row $row, column $col(, new board, the empty cell at row [1-4], column [1-4])?\|focusable" <<<"$main_controls" ||
+    grep -qE "^button\|(empty|[0-9]+( at home)?)\|row $row, column $col(, new board, the empty cell at row [1-4], column [1-4])?\|focusable" <<<"$main_controls" ||
         fail "cell $p does not say that it is at row $row, column $col"
 done
 # A tile at home says so in its description ("at home"), and only such a tile.
@@ -88,7 +85,7 @@ reader press "$tile_at"
 clicks_read() {
     [ "$(reader text Clicks)" = "$1" ]
 }
-wait_until 5 "the clicks counter to read 1 after the press" clicks_read 1
+wait_for "the clicks counter to read 1 after the press" clicks_read 1
 read_cells
 [ "$(cell_name "$empty")" = "$tile" ] || fail "cell $empty is not named $tile after the move"
 [ "$(cell_name "$tile_at")" = empty ] || fail "cell $tile_at is not named empty after the move"
@@ -104,21 +101,21 @@ else
 fi
 tile=$(cell_name "$tile_at")
 press_key "$main" "$key"
-wait_until 5 "the clicks counter to read 2 after the $key key" clicks_read 2
+wait_for "the clicks counter to read 2 after the $key key" clicks_read 2
 read_cells
 [ "$(cell_name "$empty")" = "$tile" ] || fail "the $key key did not bring $tile to cell $empty"
 [ "$(cell_name "$tile_at")" = empty ] || fail "cell $tile_at is not empty after the $key key"
 
 # The results window, opened by the reader's press on its strip button, which must answer at
 # once although the window it opens is modal; then read as a table.
-timeout 10 /usr/bin/python3 "$E2E_DIR/atspi.py" "$GAME_PID" button "Best Results!!!" ||
+timeout "$E2E_LIMIT" /usr/bin/python3 "$E2E_DIR/atspi.py" "$GAME_PID" button "Best Results!!!" ||
     fail "pressing Best Results!!! kept the reader waiting"
 wait_window 260 233
 results=$WIN
 read_table() {
     TABLE=$(reader table 2>/dev/null)
 }
-wait_until 10 "the reader to find the results table" read_table
+wait_for "the reader to find the results table" read_table
 [ "$(sed -n 1p <<<"$TABLE")" = "Name|Clicks|Time" ] || fail "the table's header reads: $TABLE"
 [ "$(sed -n 2p <<<"$TABLE")" = 9 ] || fail "the table does not have 9 rows: $TABLE"
 [ "$(sed -n 3p <<<"$TABLE")" = "<b>x</b>|7|8" ] || fail "the first row reads: $(sed -n 3p <<<"$TABLE")"
@@ -135,46 +132,46 @@ press_key "$results" Down
 left_on() {
     [ "$(reader current)" = "$1" ]
 }
-wait_until 5 "the current cell to move to the third row" left_on "2 0 "
+wait_for "the current cell to move to the third row" left_on "2 0 "
 press_key "$results" Return
-wait_until 5 "the results window to close" no_window 260 233
+wait_for "the results window to close" no_window 260 233
 windows_are "frame|Tamlo 2.4|showing
-dialog|The Best!!!|"
+dialog||"
 [ "$(reader cells-showing)" = 0 ] || fail "$(reader cells-showing) cells of the closed window showing"
 reader button "Best Results!!!" || fail "the results cannot be opened again"
 wait_window 260 233
 results=$WIN
-wait_until 10 "the reader to find the results table again" read_table
+wait_for "the reader to find the results table again" read_table
 [ "$(reader current)" = "0 0 <b>x</b>" ] ||
     fail "the results open again on: $(reader current), where the last visit left"
 press_key "$results" Return
-wait_until 5 "the results window to close" no_window 260 233
+wait_for "the results window to close" no_window 260 233
 
 # About, opened by the reader: a dialog whose texts are labels, its OK button focused, the logo and
 # the e-mail line reachable by the keys.
-timeout 10 /usr/bin/python3 "$E2E_DIR/atspi.py" "$GAME_PID" button "About" ||
+timeout "$E2E_LIMIT" /usr/bin/python3 "$E2E_DIR/atspi.py" "$GAME_PID" button "About" ||
     fail "pressing About kept the reader waiting"
 wait_window 298 219
 about=$WIN
 about_up() {
     [ "$(reader windows | tail -n 1)" = "dialog|About|modal showing" ]
 }
-wait_until 10 "the reader to find About" about_up
+wait_for "the reader to find About" about_up
 no_clutter "with About open"
 about_read() {
     local controls
     controls=$(reader controls About 2>/dev/null) &&
-        grep -qxF "push button|OK||focusable focused" <<<"$controls"
+        grep -qxF "button|OK||focusable focused" <<<"$controls"
 }
 press_key "$about" shift
-wait_until 10 "the reader to find About with its OK button focused" about_read
+wait_for "the reader to find About with its OK button focused" about_read
 mail=$(reader controls About | awk -F'|' '$1 == "link" { print $2 }')
 [[ "$mail" == "E-Mail: "* ]] || fail "About has no e-mail link"
-has_controls About "dialog|About||" "push button|$mail||focusable" "link|$mail||focusable" \
+has_controls About "dialog|About||" "button|$mail||focusable" "link|$mail||focusable" \
     "label|Zembrolt (пятнашки), Version 2.6||" "label|Version 2.6||" \
     "label|Tamlo это обыкновенные пятнашки но с более красивым интэрфейсом||"
 press_key "$about" Return
-wait_until 5 "About to close" no_window 298 219
+wait_for "About to close" no_window 298 219
 echo "PASS: cells found by role and name, a tile pressed and moved, counter and table read;" \
     "windows, states, current cells and hidden cells as a reader needs them, no clutter;" \
     "the controls' roles, names and states"

@@ -16,7 +16,7 @@ first_window() {
     [ "$(wc -l <<<"$windows")" -eq 1 ] || fail "more than one window at start: $windows"
     BOX=$windows
 }
-wait_until 10 "the first window" first_window
+wait_for "the first window" first_window
 geometry "$BOX"
 [ "$WW" -ne 236 ] || [ "$WH" -ne 273 ] || fail "the main window came before the message"
 caption=$(xdotool getwindowname "$BOX")

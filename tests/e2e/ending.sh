@@ -25,6 +25,7 @@ endings=(
 )
 for case in "${endings[@]}"; do
     read -r how before after <<<"$case"
+    echo "case: $how, list.dat $before before" >&2
     if [ "$before" = none ]; then
         new_folder
     else

@@ -29,7 +29,7 @@ new_folder
 start_read_game
 main=$WIN
 xdotool windowactivate --sync "$main"
-wait_until 10 "the reader to find the 16 cells" cells_read
+wait_for "the reader to find the 16 cells" cells_read
 
 # The window opens at the board; New Game is the second stop after it. Half of all deals cannot
 # be solved: New Game again until one can.
@@ -37,7 +37,7 @@ keys=
 for _ in $(seq 10); do
     before=$(board_values)
     xdotool key Tab Tab space
-    wait_until 5 "New Game to deal" dealt_anew "$before"
+    wait_for "New Game to deal" dealt_anew "$before"
     # shellcheck disable=SC2046
     if keys=$(/usr/bin/python3 "$E2E_DIR/solve.py" $(board_values)); then
         break
@@ -52,10 +52,10 @@ xdotool key --delay 20 $keys
 wait_window 222 61
 xdotool type --delay 20 "Keys"
 xdotool key Return
-wait_until 5 "the name dialog to close" no_window 222 61
+wait_for "the name dialog to close" no_window 222 61
 wait_window 260 233
 xdotool key Return
-wait_until 5 "the results window to close" no_window 260 233
+wait_for "the results window to close" no_window 260 233
 # After a win New Game has the focus; Close is the fifth stop after it.
 [ ! -s "$GAME_DIR/list.dat" ] || fail "list.dat was written before Close"
 xdotool key Tab Tab Tab Tab Tab space

@@ -12,23 +12,54 @@ E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_WORK=$(mktemp -d)
 E2E_XVFB=
 E2E_WM=
+# Further programs of the script's own (PIDs), ended before the window manager, and their logs,
+# shown on a failure.
+E2E_HELPERS=
+E2E_LOGS=
 GAME_PID=
 GAME_DIR=
+# How long a step may take before the script gives up on it: a guard against a hang, never a
+# measure of speed (a loaded machine, the sanitizers).
+E2E_LIMIT=60
+
+# Everything the script starts gets a home and XDG folders of its own, never the player's, and
+# not those of a script running beside it: the X servers, window managers and compositors write
+# their settings and caches there, the accessibility bus its socket. The session bus was started
+# before this script; the services it starts later (the accessibility bus) are told too.
+E2E_HOME="$E2E_WORK/home"
+mkdir -p "$E2E_HOME/.config" "$E2E_HOME/.cache" "$E2E_HOME/.local/share" "$E2E_HOME/.local/state"
+mkdir -m 700 "$E2E_HOME/run"
+export HOME="$E2E_HOME" XDG_CONFIG_HOME="$E2E_HOME/.config" XDG_CACHE_HOME="$E2E_HOME/.cache" \
+    XDG_DATA_HOME="$E2E_HOME/.local/share" XDG_STATE_HOME="$E2E_HOME/.local/state" \
+    XDG_RUNTIME_DIR="$E2E_HOME/run"
+if [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+    dbus-update-activation-environment HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME \
+        XDG_STATE_HOME XDG_RUNTIME_DIR || {
+        echo "FAIL: the session bus does not take the scratch home" >&2
+        exit 1
+    }
+fi
 
 e2e_cleanup() {
     local pid
-    for pid in $GAME_PID $E2E_WM $E2E_XVFB; do
+    for pid in $GAME_PID $E2E_HELPERS $E2E_WM $E2E_XVFB; do
         kill "$pid" 2>/dev/null || true
     done
-    for pid in $GAME_PID $E2E_WM $E2E_XVFB; do
+    for pid in $GAME_PID $E2E_HELPERS $E2E_WM $E2E_XVFB; do
         wait "$pid" 2>/dev/null || true
     done
-    rm -rf "$E2E_WORK"
+    rm -rf "$E2E_WORK" || true
 }
 trap e2e_cleanup EXIT
 
+# fail MESSAGE: ends the script. With E2E_KEEP=FOLDER set, the script's shots and logs are copied
+# there first, for a look at what it saw.
 fail() {
     echo "FAIL: $*" >&2
+    if [ -n "${E2E_KEEP:-}" ]; then
+        mkdir -p "$E2E_KEEP"
+        cp -r "$E2E_WORK/." "$E2E_KEEP/" 2>/dev/null || true
+    fi
     if [ -n "$GAME_DIR" ] && [ -s "$GAME_DIR/stderr.log" ]; then
         echo "--- the program's stderr:" >&2
         cat "$GAME_DIR/stderr.log" >&2
@@ -37,10 +68,22 @@ fail() {
         echo "--- the X server's log:" >&2
         tail -n 20 "$E2E_WORK/xvfb.log" >&2
     fi
+    local log
+    for log in $E2E_LOGS; do
+        if [ -s "$log" ]; then
+            echo "--- $(basename "$log"):" >&2
+            tail -n 20 "$log" >&2
+        fi
+    done
     exit 1
 }
 
-# wait_until SECONDS DESCRIPTION COMMAND...: polls COMMAND until it succeeds.
+# wait_for DESCRIPTION COMMAND...: polls COMMAND until it succeeds, for up to E2E_LIMIT seconds.
+wait_for() {
+    wait_until "$E2E_LIMIT" "$@"
+}
+
+# wait_until SECONDS DESCRIPTION COMMAND...: the same with a limit of its own.
 wait_until() {
     local limit=$1 what=$2
     shift 2
@@ -64,7 +107,7 @@ start_x() {
         Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$displayfile" \
             2>"$E2E_WORK/xvfb.log" &
         E2E_XVFB=$!
-        wait_until 10 "Xvfb to report its display" grep -q . "$displayfile"
+        wait_for "Xvfb to report its display" x_reported "$displayfile"
         DISPLAY=":$(head -n 1 "$displayfile")"
         export DISPLAY
         x_answers && break
@@ -88,20 +131,28 @@ start_x() {
     fail "openbox did not manage the screen: $(tail -n 5 "$E2E_WORK/openbox.log")"
 }
 
-# wm_started: openbox (E2E_WM) manages the screen within ten seconds and is still running.
+# x_reported FILE: Xvfb (E2E_XVFB) has written its display number there; fails the script if
+# Xvfb has ended instead.
+x_reported() {
+    grep -q . "$1" && return 0
+    kill -0 "$E2E_XVFB" 2>/dev/null || fail "Xvfb ended at start"
+    return 1
+}
+
+# wm_started: openbox (E2E_WM) manages the screen and is still running.
 wm_started() {
-    local deadline=$((SECONDS + 10))
+    local deadline=$((SECONDS + E2E_LIMIT))
     until wm_running; do
         kill -0 "$E2E_WM" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.05
     done
 }
 
-# x_answers: the server on DISPLAY takes connections, within five seconds.
+# x_answers: the server on DISPLAY (E2E_XVFB) takes connections; fails when it has ended.
 x_answers() {
-    local deadline=$((SECONDS + 5))
+    local deadline=$((SECONDS + E2E_LIMIT))
     until xdpyinfo >/dev/null 2>&1; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
+        kill -0 "$E2E_XVFB" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.05
     done
 }
@@ -154,13 +205,6 @@ start_game() {
 # for the desktop starts the bus, which the program then finds); waits until its main window (WIN)
 # is painted.
 start_read_game() {
-    # The accessibility bus's socket goes into the runtime folder: one of its own, so that
-    # programs read side by side do not meet on one bus.
-    XDG_RUNTIME_DIR="$E2E_WORK/run"
-    export XDG_RUNTIME_DIR
-    mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-    dbus-update-activation-environment XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" ||
-        fail "the session bus does not take the runtime folder"
     /usr/bin/python3 -c 'import pyatspi; pyatspi.Registry.getDesktop(0)' ||
         fail "the accessibility registry does not start"
     start_game QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
@@ -187,7 +231,7 @@ stop_game() {
 
 # wait_exit STATUS: the program ends by itself with that exit status.
 wait_exit() {
-    wait_until 5 "the program to exit" game_exited
+    wait_for "the program to exit" game_exited
     local status=0
     wait "$GAME_PID" || status=$?
     GAME_PID=
@@ -231,7 +275,7 @@ no_window() {
 
 # wait_window W H: waits for a window of that size and sets WIN, WX, WY to it.
 wait_window() {
-    wait_until 10 "a visible $1 x $2 window" find_window "$1" "$2"
+    wait_for "a visible $1 x $2 window" find_window "$1" "$2"
 }
 
 wait_main() {
@@ -283,7 +327,7 @@ shoot() {
 # wait_painted: waits until the window at WX, WY, WW x WH shows more than one colour, its first
 # frame.
 wait_painted() {
-    wait_until 10 "the $WW x $WH window to be painted" painted
+    wait_for "the $WW x $WH window to be painted" painted
 }
 
 painted() {
@@ -297,13 +341,11 @@ crop() {
     convert "$1" -crop "$4x$5+$2+$3" +repage "$6"
 }
 
-# differing_pixels A B: how many pixels of two equally sized pictures differ.
-differing_pixels() {
-    compare -metric AE "$1" "$2" null: 2>&1 || true
-}
-
+# same_picture A B: the two pictures are of one size and have the same pixels, compared byte for
+# byte (a PAM file holds the size and the pixels): what ImageMagick's compare prints and returns
+# for a distance differs between its releases.
 same_picture() {
-    [ "$(differing_pixels "$1" "$2")" = 0 ]
+    cmp -s <(convert "$1" -alpha on -depth 8 pam:-) <(convert "$2" -alpha on -depth 8 pam:-)
 }
 
 # same_bytes EXPECTED_PRINTF: list.dat holds exactly these bytes (printf escapes).
@@ -379,7 +421,7 @@ one_move() {
     far=$(far_cell "$EMPTY_BEFORE")
     click_cell "$far"
     click_cell "$EMPTY_AFTER"
-    wait_until 5 "cell $EMPTY_AFTER's tile to slide into cell $EMPTY_BEFORE" \
+    wait_for "cell $EMPTY_AFTER's tile to slide into cell $EMPTY_BEFORE" \
         is_empty_now "$EMPTY_AFTER"
     shoot "$after"
     [ "$(empty_cell "$after")" = "$EMPTY_AFTER" ] || fail "the empty cell is not where it went"

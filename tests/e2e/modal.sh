@@ -28,14 +28,14 @@ for case in "${modals[@]}"; do
     # is, so the program is still there to see once the window has gone.
     click $((mx + 221)) $((my + 11))
     press_key "$dialog" Return
-    wait_until 5 "Enter to close the $what window" no_window "$w" "$h"
+    wait_for "Enter to close the $what window" no_window "$w" "$h"
     game_running || fail "the main window's Close acted while the $what window was open"
     find_window 236 273 || fail "the main window went away with the $what window"
 done
 [ ! -e "$GAME_DIR/list.dat" ] || fail "list.dat was written while no Close was accepted"
 
 click $((mx + 200)) $((my + 11))
-wait_until 5 "Hide to minimise the main window" no_window 236 273
+wait_for "Hide to minimise the main window" no_window 236 273
 xdotool windowactivate "$main"
 wait_main
 { [ "$WX" -eq "$mx" ] && [ "$WY" -eq "$my" ]; } ||

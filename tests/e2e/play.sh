@@ -20,7 +20,7 @@ seconds_run() {
     seconds_shot "$E2E_WORK/poll.png" "$E2E_WORK/seconds-now.png"
     ! same_picture "$E2E_WORK/seconds-start.png" "$E2E_WORK/seconds-now.png"
 }
-wait_until 5 "the seconds counter to run after the first move" seconds_run
+wait_for "the seconds counter to run after the first move" seconds_run
 
 # The same tile back: the board is as dealt again, the counter at a third value.
 one_move second

@@ -71,7 +71,7 @@ for scale in 1 2; do
             click $((mx + bx * scale)) $((my + 11 * scale))
             wait_window $((w * scale)) $((h * scale))
             crop "$E2E_WORK/under.png" "$WX" "$WY" "$WW" "$WH" "$E2E_WORK/under-window.png"
-            wait_until 10 "the $name window to be painted" painted_over "$E2E_WORK/under-window.png"
+            wait_for "the $name window to be painted" painted_over "$E2E_WORK/under-window.png"
         else
             wait_painted
         fi
@@ -79,20 +79,20 @@ for scale in 1 2; do
         keep "$name"
         if [ "$bx" -gt 0 ]; then
             press_key "$dialog" Return
-            wait_until 5 "the $name window to close" no_window $((w * scale)) $((h * scale))
+            wait_for "the $name window to close" no_window $((w * scale)) $((h * scale))
         fi
     done
 
     # A win opens the name entry window. Half of all deals cannot be solved: New Game until one
     # can.
-    wait_until 10 "the reader to find the 16 cells" read_board
+    wait_for "the reader to find the 16 cells" read_board
     keys=
     for _ in $(seq 10); do
         # shellcheck disable=SC2086
         keys=$(/usr/bin/python3 "$E2E_DIR/solve.py" $BOARD) && break
         keys=
         click $((mx + 118 * scale)) $((my + 42 * scale))
-        wait_until 5 "New Game to deal" read_board "$BOARD"
+        wait_for "New Game to deal" read_board "$BOARD"
     done
     [ -n "$keys" ] || fail "ten deals in a row could not be solved"
     xdotool windowfocus --sync "$main"
@@ -101,7 +101,7 @@ for scale in 1 2; do
     wait_window $((222 * scale)) $((61 * scale))
     wait_painted
     xdotool windowfocus --sync "$WIN"
-    wait_until 10 "the name's cursor to show" cursor_shown
+    wait_for "the name's cursor to show" cursor_shown
     cp "$E2E_WORK/name.png" "$out/name-x$scale-screen.png"
     keep_shot name
     stop_game TERM

@@ -105,12 +105,12 @@ wait_window 596 438
 about=$WIN
 press_key "$about" Tab
 xdotool key Tab space
-wait_until 10 "the mail program to start" test -s "$home/mail"
+wait_for "the mail program to start" test -s "$home/mail"
 [ "$(head -n 1 "$home/mail")" = "$dropped" ] ||
     fail "the mail program ran with the groups '$(head -n 1 "$home/mail")'"
 grep -q '^mailto:' "$home/mail" || fail "the mail program was given $(tail -n 1 "$home/mail")"
 xdotool key Return
-wait_until 5 "About to close" no_window 596 438
+wait_for "About to close" no_window 596 438
 click $((mx + 2 * 221)) $((my + 2 * 11))
 wait_exit 0
 saved_since_start || fail "Close did not save the table"
@@ -122,14 +122,14 @@ start_game "${as_player[@]}"
 wait_main
 dropped_now
 click $((WX + 221)) $((WY + 11))
-wait_until 10 "Close to say why it saves nothing" boxed
+wait_for "Close to say why it saves nothing" boxed
 stop_game TERM
 [ ! -e "$GAME_DIR/list.dat" ] || fail "a game without the group made a table"
 setgid_folder "$records"
 chmod 0600 "$GAME_DIR/list.dat"
 chgrp root "$GAME_DIR/list.dat"
 start_game "${as_player[@]}"
-wait_until 10 "the start to say why it cannot read the table" shown 1
+wait_for "the start to say why it cannot read the table" shown 1
 dropped_now
 stop_game TERM
 same_bytes "$records" || fail "a table the game could not read changed"
@@ -150,14 +150,14 @@ started=$(($(ms) - begun))
 [ "$started" -ge 2000 ] || fail "the start did not wait for the lock ($started ms)"
 begun=$(ms)
 click $((WX + 221)) $((WY + 11))
-wait_until 10 "Close to say why it saves nothing" boxed
+wait_for "Close to say why it saves nothing" boxed
 refused=$(($(ms) - begun))
 [ "$refused" -ge 2000 ] || fail "Close did not wait for the lock ($refused ms)"
 saved_since_start && fail "Close saved while another program held the lock"
 table_kept
 flock -u "$hold"
 xdotool key Return
-wait_until 5 "the message to close" shown 1
+wait_for "the message to close" shown 1
 click $((WX + 221)) $((WY + 11))
 wait_exit 0
 saved_since_start || fail "Close did not save once the lock was let go"

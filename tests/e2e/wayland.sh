@@ -33,10 +33,11 @@ socket=tamlo-wayland
 XDG_RUNTIME_DIR=$runtime weston --backend=headless-backend.so --socket=$socket --idle-time=0 \
     >"$work/weston.log" 2>&1 &
 weston_pid=$!
-deadline=$((SECONDS + 10))
+# A guard against a hang, not a measure of speed.
+deadline=$((SECONDS + 60))
 until [ -S "$runtime/$socket" ]; do
     kill -0 "$weston_pid" 2>/dev/null || fail "weston ended before it was ready"
-    [ "$SECONDS" -lt "$deadline" ] || fail "weston made no socket in 10 s"
+    [ "$SECONDS" -lt "$deadline" ] || fail "weston made no socket in 60 s"
     sleep 0.05
 done
 

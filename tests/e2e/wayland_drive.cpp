@@ -43,7 +43,7 @@ game::position besideInRow(game::position p) {
 }
 
 void play(Tmain& main, TF_Best& best) {
-    if (!QTest::qWaitForWindowExposed(&main, 10000))
+    if (!QTest::qWaitForWindowExposed(&main, 60000))
         fail("the compositor never showed the main window");
 
     const game::position empty = emptyCell(main);
@@ -59,7 +59,7 @@ void play(Tmain& main, TF_Best& best) {
     // The results window is modal: close it from inside its own event loop.
     bool sawResults = false;
     QTimer::singleShot(0, &best, [&] {
-        if (!QTest::qWaitForWindowExposed(&best, 10000))
+        if (!QTest::qWaitForWindowExposed(&best, 60000))
             fail("the compositor never showed the results window");
         sawResults = QApplication::activeModalWidget() == &best;
         QTest::mouseClick(WindowProbe::ui(best).Close_B, Qt::LeftButton);
@@ -88,8 +88,8 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, main, [main, best] { play(*main, *best); });
     QTimer watchdog;
     watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] { fail("still running after 30 s"); });
-    watchdog.start(30000);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { fail("still running after 5 minutes"); });
+    watchdog.start(300000);
     const int status = app.run();
     std::printf("closed with status %d\n", status);
 #ifdef __SANITIZE_ADDRESS__

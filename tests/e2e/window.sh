@@ -41,13 +41,13 @@ for case in "${drags[@]}"; do
     if [ "$outcome" = moves ]; then
         ex=$((ex + 100))
         ey=$((ey + 80))
-        wait_until 5 "a drag from ($x,$y) to move the window to ($ex,$ey)" near "$ex" "$ey"
+        wait_for "a drag from ($x,$y) to move the window to ($ex,$ey)" near "$ex" "$ey"
     else
-        # Nothing to wait for when nothing may happen: watch it for a while instead.
-        for _ in $(seq 10); do
-            near "$ex" "$ey" || fail "a drag from ($x,$y) moved the window to ($WX,$WY)"
-            sleep 0.05
-        done
+        # Nothing shows that nothing happened: a move played after the drag does, and the
+        # program handles the input in order, so by the time the tile has slid any move of the
+        # window that the drag made is done.
+        one_move "after-drag-$x-$y"
+        near "$ex" "$ey" || fail "a drag from ($x,$y) moved the window to ($WX,$WY)"
     fi
 done
 geometry "$WIN"

@@ -28,9 +28,9 @@ ModalScript::ModalScript(std::vector<Step> steps, int watchdogMs) : steps_(std::
         }
         stuck_.start();
     });
-    // Still modal a second after everything modal was closed: the loop will never end.
+    // Still modal long after everything modal was closed: the loop will never end.
     stuck_.setSingleShot(true);
-    stuck_.setInterval(1000);
+    stuck_.setInterval(10000);
     QObject::connect(&stuck_, &QTimer::timeout, [] {
         if (QApplication::activeModalWidget())
             qFatal("a modal loop went on after its window was closed");

@@ -15,8 +15,9 @@ public:
     using Step = std::function<void(QWidget*)>;
 
     // Each step runs once, on the next modal window that shows, and should close it; a modal
-    // window beyond the steps is closed at once. A newer script ends the one before it.
-    explicit ModalScript(std::vector<Step> steps = {}, int watchdogMs = 5000);
+    // window beyond the steps is closed at once. A newer script ends the one before it. The
+    // watchdog only ends a hang: on a loaded machine a step may take seconds.
+    explicit ModalScript(std::vector<Step> steps = {}, int watchdogMs = 60000);
     ~ModalScript();
     ModalScript(const ModalScript&) = delete;
     ModalScript& operator=(const ModalScript&) = delete;

@@ -209,27 +209,33 @@ TEST_F(Accessibility, TheWindowsAreNamedByTheTitlesThePlayerSeesAndTheOthersAreM
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         EXPECT_EQ(iface(c.window)->role(), c.role);
-        EXPECT_EQ(nameOf(c.window), c.name);
         EXPECT_FALSE(iface(c.window)->state().sizeable);
         EXPECT_FALSE(iface(c.window)->state().modal) << "not shown modally now";
         EXPECT_EQ(c.window->minimumSize(), c.window->maximumSize());
     }
+    EXPECT_EQ(nameOf(main_), QStringLiteral("Tamlo 2.4"));
     EXPECT_EQ(WindowProbe::ui(*best_).Label1->text(), QStringLiteral("The Best!!!"));
 
-    // Modal while shown so, and not after.
+    // Named by its title and modal while shown so (a reader meets a window only then: what a
+    // hidden one is called is Qt's, empty from 6.11), and not modal after.
+    std::vector<QString> named;
     std::vector<QString> modal;
     const auto readModal = [&](QWidget* m) {
+        named.push_back(nameOf(m));
         if (iface(m)->state().modal && !iface(m)->state().invisible)
             modal.push_back(m->metaObject()->className());
-        QTest::keyClick(keyTarget(m), Qt::Key_Return);
+        ModalScript::close(m);
     };
-    ModalScript script({readModal, readModal});
+    ModalScript script({readModal, readModal, readModal});
     QTest::mouseClick(ui().SpeedButton3, Qt::LeftButton);
     QTest::mouseClick(ui().SpeedButton2, Qt::LeftButton);
-    EXPECT_EQ(script.seen(), (std::vector<QString>{"TF_Best", "TAbout"}));
-    EXPECT_EQ(modal, (std::vector<QString>{"TF_Best", "TAbout"}));
+    nameEntry_->ask();
+    EXPECT_EQ(script.seen(), (std::vector<QString>{"TF_Best", "TAbout", "TForm3"}));
+    EXPECT_EQ(named, (std::vector<QString>{cases[1].name, cases[2].name, cases[3].name}));
+    EXPECT_EQ(modal, (std::vector<QString>{"TF_Best", "TAbout", "TForm3"}));
     EXPECT_FALSE(iface(best_)->state().modal);
     EXPECT_FALSE(iface(about_)->state().modal);
+    EXPECT_FALSE(iface(nameEntry_)->state().modal);
 }
 
 // The frame strips, the faces kept for copying, the strip's picture and About's backdrop say
@@ -421,13 +427,18 @@ ModalScript::Step readOpening(TF_Best* best, Opening& out, int downs) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         out.row = grid.currentRow();
         QAccessibleInterface* current = iface(&grid)->tableInterface()->cellAt(out.row - 1, 0);
-        const Seen* lastCell = nullptr; // cells have no object of their own
-        for (const Seen& e : seen()) {
-            if (e.type == QAccessible::Focus && !e.object)
-                lastCell = &e;
-        }
-        out.told = lastCell && lastCell->iface == current &&
+        const auto told = [&] {
+            const Seen* lastCell = nullptr; // cells have no object of their own
+            for (const Seen& e : seen()) {
+                if (e.type == QAccessible::Focus && !e.object)
+                    lastCell = &e;
+            }
+            return lastCell && lastCell->iface == current &&
                    iface(&grid)->focusChild() == current && current->state().focused;
+        };
+        // The cell takes the focus once the window is active, which the platform may report
+        // only after the window has shown (Qt 6.8 and 6.11 under load).
+        out.told = QTest::qWaitFor(told, 60000);
         const QRect view(grid.viewport()->mapToGlobal(QPoint(0, 0)), grid.viewport()->size());
         out.cellsShowing = !current->state().invisible && view.contains(current->rect());
         for (int i = 0; i < downs; ++i)
