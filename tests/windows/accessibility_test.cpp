@@ -26,8 +26,6 @@ struct Seen {
     QObject* object;
     QAccessibleInterface* iface;
     QAccessible::Event type;
-    QString inserted; // for a text update
-    QString removed;
 };
 
 std::vector<Seen>& seen() {
@@ -36,13 +34,7 @@ std::vector<Seen>& seen() {
 }
 
 void record(QAccessibleEvent* event) {
-    Seen s{event->object(), event->accessibleInterface(), event->type(), {}, {}};
-    if (event->type() == QAccessible::TextUpdated) {
-        auto* update = static_cast<QAccessibleTextUpdateEvent*>(event);
-        s.inserted = update->textInserted();
-        s.removed = update->textRemoved();
-    }
-    seen().push_back(s);
+    seen().push_back({event->object(), event->accessibleInterface(), event->type()});
 }
 
 std::vector<Seen> seenFor(const QObject* object, QAccessible::Event type) {
@@ -77,11 +69,6 @@ void pressOn(QWidget* w) {
 
 QString placeOf(game::position p) {
     return QStringLiteral("row %1, column %2").arg((p - 1) / 4 + 1).arg((p - 1) % 4 + 1);
-}
-
-QString shownText(QWidget* w) {
-    QAccessibleTextInterface* text = iface(w)->textInterface();
-    return text ? text->text(0, text->characterCount()) : QStringLiteral("<no text interface>");
 }
 
 // Events reach the update handler only while accessibility is active, as it is when a screen
@@ -138,50 +125,49 @@ TEST_F(Accessibility, CellsAreButtonsNamedByTheirNumberOrEmptyAndAPressIsAClick)
     EXPECT_EQ(iface(cellAt(16))->text(QAccessible::Description), placeOf(16));
     EXPECT_FALSE(seenFor(cellAt(15), QAccessible::NameChanged).empty());
     EXPECT_FALSE(seenFor(cellAt(16), QAccessible::NameChanged).empty());
-    const std::vector<Seen> clicks = seenFor(ui().klik, QAccessible::TextUpdated);
-    ASSERT_EQ(clicks.size(), 1u);
-    EXPECT_EQ(clicks[0].removed, QStringLiteral("0"));
-    EXPECT_EQ(clicks[0].inserted, QStringLiteral("1"));
-    EXPECT_TRUE(seenFor(ui().sk, QAccessible::TextUpdated).empty()) << "the seconds did not change";
+    EXPECT_EQ(nameOf(ui().klik), QStringLiteral("Clicks 1"));
+    EXPECT_EQ(seenFor(ui().klik, QAccessible::NameChanged).size(), 1u);
+    EXPECT_TRUE(seenFor(ui().sk, QAccessible::NameChanged).empty()) << "the seconds did not change";
 
     // A tile with no empty neighbour: nothing moves, nothing is counted or told.
     seen().clear();
     pressOn(cellAt(1));
     EXPECT_EQ(board(), (BoardValues{1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0}));
     EXPECT_EQ(klik(), QStringLiteral("1"));
-    EXPECT_TRUE(seenFor(ui().klik, QAccessible::TextUpdated).empty());
+    EXPECT_TRUE(seenFor(ui().klik, QAccessible::NameChanged).empty());
 }
 
-TEST_F(Accessibility, TheCountersAreNamedAndShowTheirValuesAsTextAndTellEachChange) {
+// A reader says a label's text, where it has one, in place of its name (Orca from 48 on): the
+// counters have none, and are read by their names, which hold their values.
+TEST_F(Accessibility, TheCountersAreReadByNamesThatHoldTheirValuesAndTellEachChange) {
     const Ui::Tmain& mainUi = ui();
-    EXPECT_EQ(iface(mainUi.klik)->role(), QAccessible::StaticText);
-    // Named with their values, which a reader says as they take the focus.
+    for (QWidget* counter : std::initializer_list<QWidget*>{mainUi.klik, mainUi.sk}) {
+        SCOPED_TRACE(counter->objectName().toStdString());
+        EXPECT_EQ(iface(counter)->role(), QAccessible::StaticText);
+        EXPECT_TRUE(iface(counter)->state().focusable);
+        EXPECT_EQ(iface(counter)->textInterface(), nullptr);
+        EXPECT_EQ(iface(counter)->text(QAccessible::Value), QStringLiteral("0"));
+    }
     EXPECT_EQ(nameOf(mainUi.klik), QStringLiteral("Clicks 0"));
     EXPECT_EQ(nameOf(mainUi.sk), QStringLiteral("Seconds 0"));
-    EXPECT_TRUE(iface(mainUi.klik)->state().focusable);
-    EXPECT_EQ(shownText(mainUi.klik), QStringLiteral("0"));
-    EXPECT_EQ(shownText(mainUi.sk), QStringLiteral("0"));
 
     setBoard(kMixed);
     click(16);
+    seen().clear();
     timer_->advance(SteppedTimer::kPeriodMs); // one period, without waiting for it
-    EXPECT_EQ(shownText(mainUi.sk), QStringLiteral("1"));
     EXPECT_EQ(iface(mainUi.sk)->text(QAccessible::Value), QStringLiteral("1"));
     EXPECT_EQ(nameOf(mainUi.sk), QStringLiteral("Seconds 1"));
     EXPECT_EQ(nameOf(mainUi.klik), QStringLiteral("Clicks 1"));
-    EXPECT_FALSE(seenFor(mainUi.sk, QAccessible::NameChanged).empty());
-    const std::vector<Seen> seconds = seenFor(mainUi.sk, QAccessible::TextUpdated);
-    ASSERT_EQ(seconds.size(), 1u);
-    EXPECT_EQ(seconds[0].removed, QStringLiteral("0"));
-    EXPECT_EQ(seconds[0].inserted, QStringLiteral("1"));
+    EXPECT_EQ(seenFor(mainUi.sk, QAccessible::NameChanged).size(), 1u);
+    EXPECT_TRUE(seenFor(mainUi.klik, QAccessible::NameChanged).empty()) << "no click was counted";
 
     // New Game, pressed as a screen reader presses it, resets both and tells both.
     seen().clear();
     pressOn(mainUi.SpeedButton1);
-    EXPECT_EQ(shownText(mainUi.klik), QStringLiteral("0"));
-    EXPECT_EQ(shownText(mainUi.sk), QStringLiteral("0"));
-    EXPECT_EQ(seenFor(mainUi.klik, QAccessible::TextUpdated).size(), 1u);
-    EXPECT_EQ(seenFor(mainUi.sk, QAccessible::TextUpdated).size(), 1u);
+    EXPECT_EQ(nameOf(mainUi.klik), QStringLiteral("Clicks 0"));
+    EXPECT_EQ(nameOf(mainUi.sk), QStringLiteral("Seconds 0"));
+    EXPECT_EQ(seenFor(mainUi.klik, QAccessible::NameChanged).size(), 1u);
+    EXPECT_EQ(seenFor(mainUi.sk, QAccessible::NameChanged).size(), 1u);
 }
 
 // Every object a reader reaches from the window, below it.
