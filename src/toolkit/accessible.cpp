@@ -82,17 +82,20 @@ public:
 
 // A label's shown text, read-only, through the text interface, unless the label has a name of
 // its own: readers from Orca 48 on say a label's text in place of its name, so a counter named
-// "Clicks 4" would be heard as a bare "4". Such a label tells its changes through its name.
+// "Clicks 4" would be heard as a bare "4". Such a label tells its changes through its name. A
+// label that continues another says nothing, and so is left out of its window.
 class LabelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit LabelAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
 
     void* interface_cast(QAccessible::InterfaceType t) override {
-        if (t == QAccessible::TextInterface && widget()->accessibleName().isEmpty())
+        if (t == QAccessible::TextInterface && readsShown())
             return static_cast<QAccessibleTextInterface*>(this);
         return QAccessibleWidget::interface_cast(t);
     }
     QString text(QAccessible::Text t) const override {
+        if (continuing())
+            return {};
         if (t == QAccessible::Value)
             return shown();
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
@@ -145,6 +148,11 @@ public:
 
 private:
     QString shown() const { return static_cast<QLabel*>(widget())->text(); }
+    bool continuing() const {
+        auto* label = qobject_cast<Label*>(widget());
+        return label && label->continuing();
+    }
+    bool readsShown() const { return widget()->accessibleName().isEmpty() && !continuing(); }
     const std::function<void()>* onClick() const {
         auto* label = qobject_cast<Label*>(widget());
         return label && label->onClick ? &label->onClick : nullptr;

@@ -201,6 +201,9 @@ TEST_F(Accessibility, TheWindowsAreNamedByTheTitlesThePlayerSeesAndTheOthersAreM
         EXPECT_EQ(c.window->minimumSize(), c.window->maximumSize());
     }
     EXPECT_EQ(WindowProbe::ui(*best_).Label1->text(), QStringLiteral("The Best!!!"));
+    // The results' title line, which a reader reads as the window opens, says what it holds.
+    EXPECT_EQ(nameOf(WindowProbe::ui(*best_).Label1),
+              QStringLiteral("a table of the nine best results"));
 
     // Modal while shown so, and not after.
     std::vector<QString> modal;
@@ -218,9 +221,9 @@ TEST_F(Accessibility, TheWindowsAreNamedByTheTitlesThePlayerSeesAndTheOthersAreM
     EXPECT_FALSE(iface(about_)->state().modal);
 }
 
-// The frame strips, the faces kept for copying, the strip's picture and About's backdrop say
-// nothing and do nothing: a reader meets none of them, and meets the rest with the window as
-// their parent.
+// The frame strips, the faces kept for copying, the strip's picture, About's backdrop and the
+// second line of its sentence say nothing and do nothing: a reader meets none of them, and meets
+// the rest with the window as their parent.
 TEST_F(Accessibility, AWindowsTreeHoldsOnlyWhatCanBeReadOrPressed) {
     const Ui::Tmain& m = ui();
     const Ui::TF_Best& b = WindowProbe::ui(*best_);
@@ -239,9 +242,9 @@ TEST_F(Accessibility, AWindowsTreeHoldsOnlyWhatCanBeReadOrPressed) {
         {main_, mainControls, {m.i_u, m.Image3, m.i_l, m.i_r, m.i_d, m.Ie1, m.Ie2, m.Ie3, m.ie4}},
         {best_, {b.list, b.Close_B, b.Label1}, {b.i_u, b.i_l, b.i_r, b.i_d}},
         {about_,
-         {a.ProgramIcon, a.ProductName, a.Version, a.Copyright, a.Label2, a.Label3, a.Label4,
-          a.Close_B, a.Label1},
-         {a.Panel1, a.i_u, a.i_l, a.i_r, a.i_d}},
+         {a.ProgramIcon, a.ProductName, a.Version, a.Copyright, a.Label2, a.Label4, a.Close_B,
+          a.Label1},
+         {a.Panel1, a.i_u, a.i_l, a.i_r, a.i_d, a.Label3}},
         {nameEntry_, {n.Edit1, n.Label1, n.Close_B}, {n.i_u, n.i_r, n.i_d, n.i_l}},
     };
     for (const Case& c : cases) {
@@ -511,9 +514,12 @@ TEST_F(Accessibility, TheAboutWindowsTextsAreReadAndItsAddressIsALink) {
     EXPECT_EQ(iface(ui.Label4)->role(), QAccessible::Link);
     EXPECT_EQ(nameOf(ui.Label4), ui.Label4->text());
     EXPECT_TRUE(canPress(iface(ui.Label4)));
-    // A reader reads a dialog's labels of three words or more: the short lines go with others.
+    // A reader reads a dialog's labels of three words or more: the short lines go with others,
+    // and the sentence is read once, from its first line, the second saying nothing.
     EXPECT_EQ(nameOf(ui.ProductName), QStringLiteral("Zembrolt (пятнашки), Version 2.6"));
-    EXPECT_EQ(nameOf(ui.Label3), nameOf(ui.Label2));
+    EXPECT_FALSE(ui.Label3->text().isEmpty());
+    EXPECT_EQ(nameOf(ui.Label3), QString());
+    EXPECT_EQ(iface(ui.Label3)->textInterface(), nullptr);
     EXPECT_TRUE(iface(ui.Label4)->state().focusable);
     EXPECT_TRUE(iface(ui.ProgramIcon)->state().focusable);
     EXPECT_EQ(iface(ui.ProgramIcon)->role(), QAccessible::Button);
