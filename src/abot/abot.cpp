@@ -22,12 +22,12 @@ TAbout::TAbout(tk::Window& owner, const tk::Frame& frame, const tk::FlatButton& 
     // The logo does what the e-mail line does, so a screen reader names it alike.
     ui->ProgramIcon->setAccessibleName(ui->Label4->text());
     // A reader reads a dialog's labels of three words or more as it opens: the short ones are
-    // named with the line beside them, and the sentence's two lines each by the whole of it.
+    // named with the line beside them, and the sentence, shown on two lines, is read once,
+    // from its first.
     ui->ProductName->setAccessibleName(ui->ProductName->text() + QStringLiteral(", ") +
                                        ui->Version->text());
-    const QString sentence = ui->Label2->text() + ui->Label3->text();
-    ui->Label2->setAccessibleName(sentence);
-    ui->Label3->setAccessibleName(sentence);
+    ui->Label2->setAccessibleName(ui->Label2->text() + ui->Label3->text());
+    ui->Label3->setContinuing(ui->Label2);
     // A reader says its texts as it opens, at the focused OK button; Enter closes it from
     // whichever control has the focus.
     setKeyPreview(true);

@@ -17,8 +17,12 @@ TF_Best::TF_Best(tk::Window& owner, const tk::Frame& frame)
     setActiveControl(ui->list);
     ui->Close_B->onClick = [this] { Close_BClick(); };
     ui->list->onKeyPress = [this](int& key) { FormKeyPress(key); };
-    // The title a reader names the window by is the one shown, not the one of the layout.
+    // The title a reader names the window by is the one shown, not the one of the layout. The
+    // title's own line, which a reader reads as the window opens, says what the window holds:
+    // Orca 48 says nothing of the table when the focused row is empty, and says a window's
+    // description twice.
     setAccessibleName(ui->Label1->text());
+    ui->Label1->setAccessibleName(QStringLiteral("a table of the nine best results"));
 }
 
 TF_Best::~TF_Best() = default;

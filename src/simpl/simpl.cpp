@@ -12,7 +12,6 @@
 #include "best/best.h"
 #include "game/resultsfile.h"
 #include "inter/inter.h"
-#include "toolkit/accessible.h"
 #include "toolkit/align.h"
 #include "toolkit/application.h"
 #include "toolkit/fonts.h"
@@ -97,6 +96,14 @@ QString counted(std::int32_t n, const char* one, const char* many) {
 
 QString placeOf(game::position p) {
     return QStringLiteral("row %1, column %2").arg(game::rowOf(p)).arg(game::colOf(p));
+}
+
+// A counter is named with its value: a reader says a control's name as it takes the focus, and
+// again each time the name of the focused control changes, so only a new value renames it.
+void nameWithValue(QLabel& counter, const QString& name) {
+    const QString named = name + QLatin1Char(' ') + counter.text();
+    if (counter.accessibleName() != named)
+        counter.setAccessibleName(named);
 }
 
 } // namespace
@@ -207,11 +214,8 @@ auto Tmain::play(Change change) -> decltype(change(std::declval<game::Game&>()))
 void Tmain::showCounters() {
     ui->klik->setText(QString::number(game_.Clicks()));
     ui->sk->setText(QString::number(game_.Seconds()));
-    // Named with their values: a reader says a control's name as it takes the focus.
-    ui->klik->setAccessibleName(QStringLiteral("Clicks ") + ui->klik->text());
-    ui->sk->setAccessibleName(QStringLiteral("Seconds ") + ui->sk->text());
-    tk::announceTextChange(*ui->klik);
-    tk::announceTextChange(*ui->sk);
+    nameWithValue(*ui->klik, QStringLiteral("Clicks"));
+    nameWithValue(*ui->sk, QStringLiteral("Seconds"));
 }
 
 void Tmain::ie2click(game::position p) {

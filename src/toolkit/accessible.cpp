@@ -80,19 +80,22 @@ public:
     }
 };
 
-// A label's shown text, read-only, through the text interface; the last text told to a screen
-// reader is kept to tell only changes.
+// A label's shown text, read-only, through the text interface, unless the label has a name of
+// its own: readers from Orca 48 on say a label's text in place of its name, so a counter named
+// "Clicks 4" would be heard as a bare "4". Such a label tells its changes through its name. A
+// label that continues another says nothing, and so is left out of its window.
 class LabelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit LabelAccessible(QLabel* label)
-        : QAccessibleWidget(label, QAccessible::StaticText), announced_(label->text()) {}
+    explicit LabelAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
 
     void* interface_cast(QAccessible::InterfaceType t) override {
-        if (t == QAccessible::TextInterface)
+        if (t == QAccessible::TextInterface && readsShown())
             return static_cast<QAccessibleTextInterface*>(this);
         return QAccessibleWidget::interface_cast(t);
     }
     QString text(QAccessible::Text t) const override {
+        if (continuing())
+            return {};
         if (t == QAccessible::Value)
             return shown();
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
@@ -117,15 +120,6 @@ public:
                 if (label->onClick)
                     guarded(label->onClick);
             });
-    }
-
-    void announce() {
-        const QString now = shown();
-        if (now == announced_)
-            return;
-        QAccessibleTextUpdateEvent event(widget(), 0, announced_, now);
-        announced_ = now;
-        QAccessible::updateAccessibility(&event);
     }
 
     // QAccessibleTextInterface: the whole text, no selection, the caret at its start.
@@ -154,12 +148,15 @@ public:
 
 private:
     QString shown() const { return static_cast<QLabel*>(widget())->text(); }
+    bool continuing() const {
+        auto* label = qobject_cast<Label*>(widget());
+        return label && label->continuing();
+    }
+    bool readsShown() const { return widget()->accessibleName().isEmpty() && !continuing(); }
     const std::function<void()>* onClick() const {
         auto* label = qobject_cast<Label*>(widget());
         return label && label->onClick ? &label->onClick : nullptr;
     }
-
-    QString announced_;
 };
 
 class GridAccessible;
@@ -465,12 +462,6 @@ void installAccessibility() {
     if (!installed)
         QAccessible::installFactory(factory);
     installed = true;
-}
-
-void announceTextChange(QWidget& control) {
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&control);
-    if (auto* label = dynamic_cast<LabelAccessible*>(iface))
-        label->announce();
 }
 
 } // namespace tk

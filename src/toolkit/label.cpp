@@ -86,4 +86,11 @@ void StaticText::paintEvent(QPaintEvent* event) {
         drawFocusRect(p, rect().adjusted(2, 2, -2, -2));
 }
 
+// Nothing in it can be selected, so it takes the focus without the text control a label makes
+// for selecting: Qt 6.11 tells a screen reader that control's text as the label's own, and a
+// named label has none to tell.
+void StaticText::focusInEvent(QFocusEvent* event) {
+    QFrame::focusInEvent(event);
+}
+
 } // namespace tk

@@ -16,6 +16,10 @@ public:
     bool autoSize() const { return autoSize_; }
     void setAutoSize(bool on);
     void setCaption(const QString& text);
+    // The line after another label, which a reader hears as the whole text: this one says
+    // nothing of its own and a reader does not meet it.
+    void setContinuing(const QLabel* previous) { continuing_ = previous; }
+    const QLabel* continuing() const { return continuing_; }
 
     std::function<void()> onClick;
 
@@ -29,6 +33,7 @@ protected:
 private:
     void fitText();
 
+    const QLabel* continuing_ = nullptr;
     bool autoSize_ = false;
     bool fitPending_ = false;
     bool pressed_ = false;
@@ -41,6 +46,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 };
 
 } // namespace tk

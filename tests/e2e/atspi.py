@@ -135,7 +135,8 @@ def main():
                   and (n.name == args[0] or (n.name or "").startswith(args[0] + " "))]
         if len(labels) != 1:
             sys.exit(f"{len(labels)} labels named {args[0]!r}")
-        print(text_of(labels[0]))
+        # A counter is read by its name alone, its value after NAME.
+        print(text_of(labels[0]) if has_text(labels[0]) else labels[0].name[len(args[0]) + 1:])
     elif command == "table":
         tables = [n for n in walk(app) if n.getRole() == pyatspi.ROLE_TABLE and showing(n)]
         if len(tables) != 1:

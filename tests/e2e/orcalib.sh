@@ -4,40 +4,54 @@
 # "SPEECH OUTPUT: '...'"; the checks read those lines. Orca's log is a file it opens itself, which
 # Python buffers by blocks unless it is a terminal: Orca writes to the terminal of `script`, which
 # copies each line to the log at once.
-#   orca_start                  speech-dispatcher and Orca, until Orca says that it is on
-#   orca_key KEY...             real keys (xdotool) to the focused window; speech before them is
-#                               no longer looked at
-#   wait_spoken SECONDS PHRASE  until an utterance since the last keys holds PHRASE (in any case;
-#                               -w after it: as a whole word)
-#   spoken                      the utterances since the last keys, one a line
+#   orca_start            speech-dispatcher and Orca, until Orca says that it is on
+#   orca_key KEY...       real keys (xdotool) to the focused window; speech before them is no
+#                         longer looked at
+#   orca_note KEYS        for keys sent otherwise: names them in the kept speech
+#   wait_heard PATTERN    until what Orca said since the last keys matches PATTERN
+#   orca_heard PATTERN    whether it does now
+#   times_heard PATTERN   how many times it does
+#   heard                 what Orca said since the last keys, its utterances on one line
+#   lit TEXT              a PATTERN that matches TEXT as it is
+# A PATTERN is an extended regular expression, matched in any case against the utterances in
+# one wording for every Orca from 43 to 51 (see heard_lines). A wait is a guard against a hang:
+# it ends as soon as what it waits for is said, and fails after ORCA_GUARD seconds.
+# With ORCA_SPEECH=FILE, the keys and what Orca said after each are kept in FILE; with
+# ORCA_DEBUG_LOG=FILE, Orca's whole debug log.
 # Source lib.sh first, then this, then call orca_session.
 # shellcheck shell=bash disable=SC2034
 
+ORCA_GUARD=60
 ORCA_PID=
 ORCA_SCRIPT=
 SPEECHD_PID=
 ORCA_LOG=
 ORCA_FROM=0
+ORCA_KEPT=0
 
 # orca_session "$0" "$@": unless already inside one, runs the calling script again in a D-Bus
-# session of its own whose services (the accessibility bus, dconf) see a home of their own, so that
-# switching accessibility on touches no real settings; returns the script's status.
+# session of its own whose services (the accessibility bus, dconf) and every program it starts
+# see a home of their own, so that switching accessibility on, Orca and the window manager touch
+# no real settings; returns the script's status.
 orca_session() {
     [ -z "${ORCA_E2E_HOME:-}" ] || return 0
     local home status=0
     home=$(mktemp -d)
-    mkdir -p "$home/.config" "$home/.cache" "$home/.local/share" "$home/run"
+    mkdir -p "$home/.config" "$home/.cache" "$home/.local/share" "$home/.local/state" "$home/run"
     chmod 700 "$home/run"
     env -u AT_SPI_BUS_ADDRESS -u QT_LINUX_ACCESSIBILITY_ALWAYS_ON -u QT_ACCESSIBILITY \
         ORCA_E2E_HOME="$home" HOME="$home" XDG_CONFIG_HOME="$home/.config" \
         XDG_CACHE_HOME="$home/.cache" XDG_DATA_HOME="$home/.local/share" \
-        XDG_RUNTIME_DIR="$home/run" dbus-run-session -- bash "$@" || status=$?
+        XDG_STATE_HOME="$home/.local/state" XDG_RUNTIME_DIR="$home/run" \
+        dbus-run-session -- bash "$@" || status=$?
     rm -rf "$home"
     exit "$status"
 }
 
 orca_cleanup() {
     local pid deadline=$((SECONDS + 5))
+    keep_speech
+    [ -z "${ORCA_DEBUG_LOG:-}" ] || [ -z "$ORCA_LOG" ] || cp "$ORCA_LOG" "$ORCA_DEBUG_LOG"
     for pid in $ORCA_PID $ORCA_SCRIPT $SPEECHD_PID; do
         kill "$pid" 2>/dev/null || true
     done
@@ -72,7 +86,7 @@ EOF
     speech-dispatcher --run-single --timeout 0 --config-dir "$conf" \
         --communication-method unix_socket --socket-path "$socket" >"$conf/stdout.log" 2>&1 &
     SPEECHD_PID=$!
-    wait_until 10 "speech-dispatcher's socket" test -S "$socket"
+    wait_until "$ORCA_GUARD" "speech-dispatcher's socket" test -S "$socket"
 }
 
 # orca_start: Orca with a fresh profile of its own (no braille), speaking into speechd_start's
@@ -81,6 +95,7 @@ orca_start() {
     [ -n "$SPEECHD_PID" ] || speechd_start
     ORCA_LOG="$E2E_WORK/orca.log"
     ORCA_FROM=0
+    ORCA_KEPT=0
     # Orca will not start beside another Orca of the same user (it asks pgrep), and --replace
     # would end that one: only the Orcas of this session count.
     mkdir -p "$E2E_WORK/orca-bin"
@@ -97,12 +112,12 @@ EOF
         --disable braille --disable braille-monitor --debug-file /dev/tty" "$ORCA_LOG" \
         </dev/null >/dev/null 2>&1 &
     ORCA_SCRIPT=$!
-    local deadline=$((SECONDS + 20))
+    local deadline=$((SECONDS + ORCA_GUARD))
     until orca_started; do
         if [ "$SECONDS" -ge "$deadline" ] || ! kill -0 "$ORCA_SCRIPT" 2>/dev/null; then
             echo "--- the end of Orca's log:" >&2
             tail -n 20 "$ORCA_LOG" >&2
-            fail "Orca did not start within 20 s"
+            fail "Orca did not start within $ORCA_GUARD s"
         fi
         sleep 0.05
     done
@@ -110,30 +125,52 @@ EOF
 }
 
 # Orca has said that it is on and runs its event loop: until then it still looks at windows
-# on its own, and one that goes away meanwhile ends it.
+# on its own, and one that goes away meanwhile ends it. (Orca 43 calls the loop the registry's.)
 orca_started() {
-    orca_said "Screen reader on" && grep -q "ORCA: Starting ATSPI registry" "$ORCA_LOG"
+    orca_heard "Screen reader on" &&
+        grep -qE "ORCA: Starting (ATSPI registry|Atspi main event loop)" "$ORCA_LOG"
 }
 
-# spoken: what Orca said since the last orca_key (or since it started), one utterance a line.
-spoken() {
+# all_spoken: every utterance so far, one a line, as Orca logged it.
+all_spoken() {
     [ -n "$ORCA_LOG" ] || return 0
     # The utterance is quoted, then may come its voice settings: "{...}", "[{...}]", " voice=...".
-    sed -n "s/^.* - SPEECH OUTPUT: '\(.*\)'\([[{ ].*\)\{0,1\}\r\{0,1\}\$/\1/p" \
-        "$ORCA_LOG" | tail -n +$((ORCA_FROM + 1))
+    sed -n "s/^.* - SPEECH OUTPUT: '\(.*\)'\([[{ ].*\)\{0,1\}\r\{0,1\}\$/\1/p" "$ORCA_LOG"
 }
 
-all_spoken() {
-    local from=$ORCA_FROM
-    ORCA_FROM=0
-    spoken
-    ORCA_FROM=$from
+# spoken: the utterances since the last orca_key (or since Orca started), as Orca logged them.
+spoken() {
+    all_spoken | tail -n +$((ORCA_FROM + 1))
 }
 
-# orca_said PHRASE [-w]: an utterance since the last keys holds PHRASE, in any case (with -w as
-# a whole word).
-orca_said() {
-    spoken | grep -qiF ${2:+"$2"} -- "$1"
+# in_one_wording: utterances, or a text to match, in the wording all Orcas share. Orca 51's log
+# drops the space before , . : ) ] (it logs "Close :-(" as "Close:-("), and ends no utterance with
+# a full stop; libatspi from 2.56 names the role "push button" "button".
+in_one_wording() {
+    sed -E -e 's/ +([],.:)])/\1/g' -e 's/\.$//' -e 's/(^|[^[:alnum:]])push button/\1button/g'
+}
+
+# heard_lines: the utterances since the last keys in that wording, one a line.
+heard_lines() {
+    spoken | in_one_wording
+}
+
+heard() {
+    heard_lines | paste -sd ' ' -
+}
+
+# (grep reads all: one that stops early would make the pipeline fail.)
+orca_heard() {
+    heard | grep -iE -- "$1" >/dev/null
+}
+
+times_heard() {
+    heard | grep -oiE -- "$1" | wc -l
+}
+
+# lit TEXT: TEXT in that wording, its characters that mean something to a pattern escaped.
+lit() {
+    printf '%s\n' "$1" | in_one_wording | sed -E 's/[][\.*^$+?(){}|/]/\\&/g'
 }
 
 # orca_mark: what was said so far is not looked at again.
@@ -142,28 +179,35 @@ orca_mark() {
 }
 
 orca_key() {
+    orca_note "$*"
     orca_mark
     xdotool key "$@"
 }
 
-# wait_spoken SECONDS PHRASE [-w]: with -w, PHRASE is a whole word of an utterance.
-wait_spoken() {
-    local deadline=$((SECONDS + $1))
-    until orca_said "$2" "${3:-}"; do
+# orca_note KEYS: with ORCA_SPEECH set, what was said so far is kept, then the keys about to go.
+orca_note() {
+    keep_speech
+    [ -z "${ORCA_SPEECH:-}" ] || echo "> $1" >>"$ORCA_SPEECH"
+}
+
+# keep_speech: with ORCA_SPEECH set, what Orca said since this was last called goes into it.
+keep_speech() {
+    [ -n "${ORCA_SPEECH:-}" ] && [ -n "$ORCA_LOG" ] || return 0
+    local count
+    count=$(all_spoken | wc -l)
+    all_spoken | sed -n "$((ORCA_KEPT + 1)),${count}p" >>"$ORCA_SPEECH"
+    ORCA_KEPT=$count
+}
+
+# wait_heard PATTERN
+wait_heard() {
+    local deadline=$((SECONDS + ORCA_GUARD))
+    until orca_heard "$1"; do
         if [ "$SECONDS" -ge "$deadline" ]; then
             echo "--- Orca said since the last keys:" >&2
             spoken >&2
-            fail "waited $1 s for Orca to say \"$2\""
+            fail "waited $ORCA_GUARD s for Orca to say /$1/"
         fi
-        sleep 0.05
-    done
-}
-
-# not_spoken SECONDS PHRASE: Orca does not say PHRASE within that time.
-not_spoken() {
-    local deadline=$((SECONDS + $1))
-    while [ "$SECONDS" -lt "$deadline" ]; do
-        ! orca_said "$2" || fail "Orca said \"$2\": $(spoken | tr '\n' '|')"
         sleep 0.05
     done
 }

@@ -26,8 +26,6 @@ struct Seen {
     QObject* object;
     QAccessibleInterface* iface;
     QAccessible::Event type;
-    QString inserted; // for a text update
-    QString removed;
 };
 
 std::vector<Seen>& seen() {
@@ -36,13 +34,7 @@ std::vector<Seen>& seen() {
 }
 
 void record(QAccessibleEvent* event) {
-    Seen s{event->object(), event->accessibleInterface(), event->type(), {}, {}};
-    if (event->type() == QAccessible::TextUpdated) {
-        auto* update = static_cast<QAccessibleTextUpdateEvent*>(event);
-        s.inserted = update->textInserted();
-        s.removed = update->textRemoved();
-    }
-    seen().push_back(s);
+    seen().push_back({event->object(), event->accessibleInterface(), event->type()});
 }
 
 std::vector<Seen> seenFor(const QObject* object, QAccessible::Event type) {
@@ -77,11 +69,6 @@ void pressOn(QWidget* w) {
 
 QString placeOf(game::position p) {
     return QStringLiteral("row %1, column %2").arg((p - 1) / 4 + 1).arg((p - 1) % 4 + 1);
-}
-
-QString shownText(QWidget* w) {
-    QAccessibleTextInterface* text = iface(w)->textInterface();
-    return text ? text->text(0, text->characterCount()) : QStringLiteral("<no text interface>");
 }
 
 // Events reach the update handler only while accessibility is active, as it is when a screen
@@ -138,50 +125,49 @@ TEST_F(Accessibility, CellsAreButtonsNamedByTheirNumberOrEmptyAndAPressIsAClick)
     EXPECT_EQ(iface(cellAt(16))->text(QAccessible::Description), placeOf(16));
     EXPECT_FALSE(seenFor(cellAt(15), QAccessible::NameChanged).empty());
     EXPECT_FALSE(seenFor(cellAt(16), QAccessible::NameChanged).empty());
-    const std::vector<Seen> clicks = seenFor(ui().klik, QAccessible::TextUpdated);
-    ASSERT_EQ(clicks.size(), 1u);
-    EXPECT_EQ(clicks[0].removed, QStringLiteral("0"));
-    EXPECT_EQ(clicks[0].inserted, QStringLiteral("1"));
-    EXPECT_TRUE(seenFor(ui().sk, QAccessible::TextUpdated).empty()) << "the seconds did not change";
+    EXPECT_EQ(nameOf(ui().klik), QStringLiteral("Clicks 1"));
+    EXPECT_EQ(seenFor(ui().klik, QAccessible::NameChanged).size(), 1u);
+    EXPECT_TRUE(seenFor(ui().sk, QAccessible::NameChanged).empty()) << "the seconds did not change";
 
     // A tile with no empty neighbour: nothing moves, nothing is counted or told.
     seen().clear();
     pressOn(cellAt(1));
     EXPECT_EQ(board(), (BoardValues{1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0}));
     EXPECT_EQ(klik(), QStringLiteral("1"));
-    EXPECT_TRUE(seenFor(ui().klik, QAccessible::TextUpdated).empty());
+    EXPECT_TRUE(seenFor(ui().klik, QAccessible::NameChanged).empty());
 }
 
-TEST_F(Accessibility, TheCountersAreNamedAndShowTheirValuesAsTextAndTellEachChange) {
+// A reader says a label's text, where it has one, in place of its name (Orca from 48 on): the
+// counters have none, and are read by their names, which hold their values.
+TEST_F(Accessibility, TheCountersAreReadByNamesThatHoldTheirValuesAndTellEachChange) {
     const Ui::Tmain& mainUi = ui();
-    EXPECT_EQ(iface(mainUi.klik)->role(), QAccessible::StaticText);
-    // Named with their values, which a reader says as they take the focus.
+    for (QWidget* counter : std::initializer_list<QWidget*>{mainUi.klik, mainUi.sk}) {
+        SCOPED_TRACE(counter->objectName().toStdString());
+        EXPECT_EQ(iface(counter)->role(), QAccessible::StaticText);
+        EXPECT_TRUE(iface(counter)->state().focusable);
+        EXPECT_EQ(iface(counter)->textInterface(), nullptr);
+        EXPECT_EQ(iface(counter)->text(QAccessible::Value), QStringLiteral("0"));
+    }
     EXPECT_EQ(nameOf(mainUi.klik), QStringLiteral("Clicks 0"));
     EXPECT_EQ(nameOf(mainUi.sk), QStringLiteral("Seconds 0"));
-    EXPECT_TRUE(iface(mainUi.klik)->state().focusable);
-    EXPECT_EQ(shownText(mainUi.klik), QStringLiteral("0"));
-    EXPECT_EQ(shownText(mainUi.sk), QStringLiteral("0"));
 
     setBoard(kMixed);
     click(16);
+    seen().clear();
     timer_->advance(SteppedTimer::kPeriodMs); // one period, without waiting for it
-    EXPECT_EQ(shownText(mainUi.sk), QStringLiteral("1"));
     EXPECT_EQ(iface(mainUi.sk)->text(QAccessible::Value), QStringLiteral("1"));
     EXPECT_EQ(nameOf(mainUi.sk), QStringLiteral("Seconds 1"));
     EXPECT_EQ(nameOf(mainUi.klik), QStringLiteral("Clicks 1"));
-    EXPECT_FALSE(seenFor(mainUi.sk, QAccessible::NameChanged).empty());
-    const std::vector<Seen> seconds = seenFor(mainUi.sk, QAccessible::TextUpdated);
-    ASSERT_EQ(seconds.size(), 1u);
-    EXPECT_EQ(seconds[0].removed, QStringLiteral("0"));
-    EXPECT_EQ(seconds[0].inserted, QStringLiteral("1"));
+    EXPECT_EQ(seenFor(mainUi.sk, QAccessible::NameChanged).size(), 1u);
+    EXPECT_TRUE(seenFor(mainUi.klik, QAccessible::NameChanged).empty()) << "no click was counted";
 
     // New Game, pressed as a screen reader presses it, resets both and tells both.
     seen().clear();
     pressOn(mainUi.SpeedButton1);
-    EXPECT_EQ(shownText(mainUi.klik), QStringLiteral("0"));
-    EXPECT_EQ(shownText(mainUi.sk), QStringLiteral("0"));
-    EXPECT_EQ(seenFor(mainUi.klik, QAccessible::TextUpdated).size(), 1u);
-    EXPECT_EQ(seenFor(mainUi.sk, QAccessible::TextUpdated).size(), 1u);
+    EXPECT_EQ(nameOf(mainUi.klik), QStringLiteral("Clicks 0"));
+    EXPECT_EQ(nameOf(mainUi.sk), QStringLiteral("Seconds 0"));
+    EXPECT_EQ(seenFor(mainUi.klik, QAccessible::NameChanged).size(), 1u);
+    EXPECT_EQ(seenFor(mainUi.sk, QAccessible::NameChanged).size(), 1u);
 }
 
 // Every object a reader reaches from the window, below it.
@@ -215,6 +201,9 @@ TEST_F(Accessibility, TheWindowsAreNamedByTheTitlesThePlayerSeesAndTheOthersAreM
     }
     EXPECT_EQ(nameOf(main_), QStringLiteral("Tamlo 2.4"));
     EXPECT_EQ(WindowProbe::ui(*best_).Label1->text(), QStringLiteral("The Best!!!"));
+    // The results' title line, which a reader reads as the window opens, says what it holds.
+    EXPECT_EQ(nameOf(WindowProbe::ui(*best_).Label1),
+              QStringLiteral("a table of the nine best results"));
 
     // Named by its title and modal while shown so (a reader meets a window only then: what a
     // hidden one is called is Qt's, empty from 6.11), and not modal after.
@@ -238,9 +227,9 @@ TEST_F(Accessibility, TheWindowsAreNamedByTheTitlesThePlayerSeesAndTheOthersAreM
     EXPECT_FALSE(iface(nameEntry_)->state().modal);
 }
 
-// The frame strips, the faces kept for copying, the strip's picture and About's backdrop say
-// nothing and do nothing: a reader meets none of them, and meets the rest with the window as
-// their parent.
+// The frame strips, the faces kept for copying, the strip's picture, About's backdrop and the
+// second line of its sentence say nothing and do nothing: a reader meets none of them, and meets
+// the rest with the window as their parent.
 TEST_F(Accessibility, AWindowsTreeHoldsOnlyWhatCanBeReadOrPressed) {
     const Ui::Tmain& m = ui();
     const Ui::TF_Best& b = WindowProbe::ui(*best_);
@@ -259,9 +248,9 @@ TEST_F(Accessibility, AWindowsTreeHoldsOnlyWhatCanBeReadOrPressed) {
         {main_, mainControls, {m.i_u, m.Image3, m.i_l, m.i_r, m.i_d, m.Ie1, m.Ie2, m.Ie3, m.ie4}},
         {best_, {b.list, b.Close_B, b.Label1}, {b.i_u, b.i_l, b.i_r, b.i_d}},
         {about_,
-         {a.ProgramIcon, a.ProductName, a.Version, a.Copyright, a.Label2, a.Label3, a.Label4,
-          a.Close_B, a.Label1},
-         {a.Panel1, a.i_u, a.i_l, a.i_r, a.i_d}},
+         {a.ProgramIcon, a.ProductName, a.Version, a.Copyright, a.Label2, a.Label4, a.Close_B,
+          a.Label1},
+         {a.Panel1, a.i_u, a.i_l, a.i_r, a.i_d, a.Label3}},
         {nameEntry_, {n.Edit1, n.Label1, n.Close_B}, {n.i_u, n.i_r, n.i_d, n.i_l}},
     };
     for (const Case& c : cases) {
@@ -536,9 +525,12 @@ TEST_F(Accessibility, TheAboutWindowsTextsAreReadAndItsAddressIsALink) {
     EXPECT_EQ(iface(ui.Label4)->role(), QAccessible::Link);
     EXPECT_EQ(nameOf(ui.Label4), ui.Label4->text());
     EXPECT_TRUE(canPress(iface(ui.Label4)));
-    // A reader reads a dialog's labels of three words or more: the short lines go with others.
+    // A reader reads a dialog's labels of three words or more: the short lines go with others,
+    // and the sentence is read once, from its first line, the second saying nothing.
     EXPECT_EQ(nameOf(ui.ProductName), QStringLiteral("Zembrolt (пятнашки), Version 2.6"));
-    EXPECT_EQ(nameOf(ui.Label3), nameOf(ui.Label2));
+    EXPECT_FALSE(ui.Label3->text().isEmpty());
+    EXPECT_EQ(nameOf(ui.Label3), QString());
+    EXPECT_EQ(iface(ui.Label3)->textInterface(), nullptr);
     EXPECT_TRUE(iface(ui.Label4)->state().focusable);
     EXPECT_TRUE(iface(ui.ProgramIcon)->state().focusable);
     EXPECT_EQ(iface(ui.ProgramIcon)->role(), QAccessible::Button);
