@@ -108,7 +108,8 @@ done
 exit 0
 EOF
     chmod +x "$E2E_WORK/orca-bin/pgrep"
-    PATH="$E2E_WORK/orca-bin:$PATH" script -qfec "orca --user-prefs $E2E_WORK/orca-prefs \
+    # script runs the command with SHELL, else the account's shell: nobody's refuses to run it.
+    PATH="$E2E_WORK/orca-bin:$PATH" SHELL=/bin/bash script -qfec "orca --user-prefs $E2E_WORK/orca-prefs \
         --disable braille --disable braille-monitor --debug-file /dev/tty" "$ORCA_LOG" \
         </dev/null >/dev/null 2>&1 &
     ORCA_SCRIPT=$!
