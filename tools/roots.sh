@@ -64,6 +64,9 @@ in_root() {
     tar -C "$root/root/tamlo" -xf "$sources"
     unshare --mount --pid --fork --propagation private bash -c '
         root=$1
+        # A mount of its own, so that "/" in the root is a mount point as on a machine (a test
+        # makes its mounts private from there).
+        mount --bind "$root" "$root"
         mount -t proc proc "$root/proc"
         mount -t sysfs sys "$root/sys"
         mount --rbind /dev "$root/dev"
