@@ -14,11 +14,9 @@ out=$(mkdir -p "$2" && cd "$2" && pwd)
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh" "$1"
 
-# painted_over PICTURE: the window at WX, WY no longer shows what was beneath it. (The count alone:
-# ImageMagick 7 adds the share in brackets.)
+# painted_over PICTURE: the window at WX, WY no longer shows what was beneath it.
 painted_over() {
-    painted &&
-        [ "$(differing_pixels "$E2E_WORK/paint-window.png" "$1" | cut -d ' ' -f 1)" != 0 ]
+    painted && ! same_picture "$E2E_WORK/paint-window.png" "$1"
 }
 
 # read_board [OTHER_THAN]: the deal's values in row order, 0 for the empty cell, into BOARD, as a
