@@ -142,6 +142,32 @@ tab_to() {
     done
 }
 
+# open_by_key STOP HEARD: Return at the main window's STOP opens a window that Orca names by HEARD.
+# An opening that Orca took only after the window was up (orca_took_late) tells nothing of what
+# the program gives Orca: that window is closed with Return and opened again, once Orca has let go
+# of what it kept of it. (On a loaded machine that happens often, several times in a row.)
+open_by_key() {
+    local try=1 deadline=$((SECONDS + ORCA_GUARD))
+    while :; do
+        orca_key Return
+        wait_heard "$2"
+        orca_took_late || return 0
+        echo "note: Orca took the key after the window it opened (try $try)"
+        [ "$SECONDS" -lt "$deadline" ] ||
+            fail "Orca took the key after the window it opened for $ORCA_GUARD s, $try times"
+        orca_key Return
+        wait_heard "$MAIN_HEARD"
+        wait_until "$ORCA_GUARD" "the focus back at the main window's stop $1" at_stop "$1"
+        orca_forgets
+        try=$((try + 1))
+    done
+}
+
+# at_stop STOP: the main window's control STOP has the focus, as the accessibility tree tells.
+at_stop() {
+    focused_stop && [ "$AT" = "$1" ]
+}
+
 # A game started before Orca: once Orca has turned the desktop's switch on, the game joins the
 # accessibility bus and Orca reads its window.
 check_late() {
@@ -262,7 +288,7 @@ check_newgame() {
 check_about() {
     local text count
     tab_to "$ABOUT"
-    orca_key Return
+    open_by_key "$ABOUT" "(^| )$(lit "About") dialog"
     wait_heard "(^| )OK button"
     for text in "About dialog" "Zembrolt (пятнашки), Version 2.6" "Автор: " \
         "Tamlo это обыкновенные пятнашки но с более красивым интэрфейсом"; do
@@ -298,10 +324,10 @@ check_results() {
     local visit
     tab_to "$BEST"
     for visit in 1 2; do
-        orca_key Return
-        # (Opened again within two seconds, Orca 48 may say only what it found in the window
-        # the time before: its title is not looked for then.)
-        [ "$visit" = 2 ] || wait_heard "$BEST_HEARD"
+        # (Opened again within two seconds, Orca 48 would say only what it found in the window
+        # the time before.)
+        [ "$visit" = 1 ] || orca_forgets
+        open_by_key "$BEST" "$BEST_HEARD"
         wait_heard "(^| )table( |$)"
         at_first_row
         [ -z "$TABLED" ] || wait_heard "(^| )Orca $WIN_CLICKS [0-9]+( |$)"

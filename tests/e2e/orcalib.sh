@@ -11,6 +11,8 @@
 #   wait_heard PATTERN    until what Orca said since the last keys matches PATTERN
 #   orca_heard PATTERN    whether it does now
 #   times_heard PATTERN   how many times it does
+#   orca_took_late        whether Orca took the last keys only after the window they open was up
+#   orca_forgets          until Orca has let go of what it kept about the objects it presented
 #   heard                 what Orca said since the last keys, its utterances on one line
 #   lit TEXT              a PATTERN that matches TEXT as it is
 # A PATTERN is an extended regular expression, matched in any case against the utterances in
@@ -27,6 +29,7 @@ ORCA_SCRIPT=
 SPEECHD_PID=
 ORCA_LOG=
 ORCA_FROM=0
+ORCA_LOG_FROM=0
 ORCA_KEPT=0
 
 # orca_session "$0" "$@": unless already inside one, runs the calling script again in a D-Bus
@@ -177,6 +180,34 @@ lit() {
 # orca_mark: what was said so far is not looked at again.
 orca_mark() {
     ORCA_FROM=$(all_spoken | wc -l)
+    ORCA_LOG_FROM=0
+    [ -z "$ORCA_LOG" ] || ORCA_LOG_FROM=$(wc -l <"$ORCA_LOG")
+}
+
+# orca_logged TEXT: whether Orca's log has a line with TEXT since the last keys.
+orca_logged() {
+    tail -n +$((ORCA_LOG_FROM + 1)) "$ORCA_LOG" | grep -F -- "$1" >/dev/null
+}
+
+# Orca from 48 on takes keys from the X server beside the program. Busy, it may take one after the
+# program has opened a window on it: it then says that window from what it holds at once (its
+# focused control left unsaid, its labels maybe not yet showing) and moves to the focused control
+# without a word.
+orca_took_late() {
+    orca_logged "INPUT EVENT MANAGER: Updating window and active window to"
+}
+
+# Orca 48 keeps what it worked out for an object for up to 2 s, and clears it all at once (and
+# logs it): a window presented again before then is said from what was kept. (Other Orcas keep
+# nothing so, and log nothing of it.)
+orca_forgets() {
+    grep -F "GENERATOR: Clearing cache." "$ORCA_LOG" >/dev/null || return 0
+    local from deadline=$((SECONDS + ORCA_GUARD))
+    from=$(wc -l <"$ORCA_LOG")
+    until tail -n +$((from + 1)) "$ORCA_LOG" | grep -F "GENERATOR: Clearing cache." >/dev/null; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "Orca kept what it had worked out for $ORCA_GUARD s"
+        sleep 0.05
+    done
 }
 
 orca_key() {
