@@ -4,12 +4,12 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <signal.h>
-#include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -143,18 +143,6 @@ TEST_F(LockWaitTest, AKeptTableIsLockedOnlyWhileItIsReadOrWritten) {
     EXPECT_EQ(loaded(file), "AB");
 }
 
-// Whether /proc/locks shows a program waiting for a flock lock on the file with that inode.
-bool someoneWaitsFor(ino_t inode) {
-    std::ifstream locks("/proc/locks");
-    const std::string tail = ":" + std::to_string(inode) + " ";
-    for (std::string line; std::getline(locks, line);) {
-        if (line.find("-> FLOCK") != std::string::npos && line.find(tail) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
 TEST_F(LockWaitTest, AStartThatWaitedReadsTheFileNowAtThePath) {
     // A save that renames a new table into place while a start waits for the old file's lock:
     // the start must read the new one, not the replaced old one.
@@ -163,10 +151,12 @@ TEST_F(LockWaitTest, AStartThatWaitedReadsTheFileNowAtThePath) {
         const fs::path dir = freshFolder();
         const fs::path file = dir / "list.dat";
         writeFile(file, records(4, 'a'));
-        struct stat old {};
-        ASSERT_EQ(::stat(file.c_str(), &old), 0);
         sysfile::Fd holder(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
         ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+        // Told when the start opens the old file: with its lock held here, it then waits.
+        const sysfile::Fd opened(::inotify_init1(IN_CLOEXEC));
+        ASSERT_GE(opened.get(), 0);
+        ASSERT_GE(::inotify_add_watch(opened.get(), file.c_str(), IN_OPEN), 0);
         int result[2];
         ASSERT_EQ(::pipe(result), 0);
         const pid_t loader = ::fork();
@@ -178,11 +168,8 @@ TEST_F(LockWaitTest, AStartThatWaitedReadsTheFileNowAtThePath) {
             ::_exit(sent ? 0 : 1);
         }
         ::close(result[1]);
-        const auto limit = Clock::now() + std::chrono::minutes(1);
-        while (!someoneWaitsFor(old.st_ino) && Clock::now() < limit) {
-            std::this_thread::sleep_for(milliseconds(1));
-        }
-        ASSERT_TRUE(someoneWaitsFor(old.st_ino)) << "the start never waited for the lock";
+        pollfd event{opened.get(), POLLIN, 0};
+        ASSERT_EQ(::poll(&event, 1, 60'000), 1) << "the start never opened the table";
         writeFile(dir / "staged", records(6));
         ASSERT_EQ(::rename((dir / "staged").c_str(), file.c_str()), 0);
         if (!past) {
