@@ -58,7 +58,7 @@ Timed timedStep(bool save, Way way, const fs::path& file) {
             return "no watchdog";
         }
         if (way == Way::Kept) {
-            keepOpenTable(file, sysfile::Fd(::open(file.c_str(), O_RDWR | O_CLOEXEC)));
+            keepOpenTable(file);
         }
         const auto start = Clock::now();
         const std::string text =
@@ -128,7 +128,7 @@ TEST_F(LockWaitTest, AKeptTableIsLockedOnlyWhileItIsReadOrWritten) {
     const fs::path file = freshFolder() / "list.dat";
     writeFile(file, records(4));
     const std::string outcome = inChild([&]() -> std::string {
-        keepOpenTable(file, sysfile::Fd(::open(file.c_str(), O_RDWR | O_CLOEXEC)));
+        keepOpenTable(file);
         std::string seen;
         for (const bool save : {false, true}) {
             const std::string step =
