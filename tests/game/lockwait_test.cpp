@@ -107,6 +107,7 @@ TEST_F(LockWaitTest, ALockHeldElsewhereIsWaitedForTwoSecondsAtMost) {
             EXPECT_EQ(step.text, c.outcome);
             if (c.waits) {
                 EXPECT_GE(step.took, sysfile::kLockWait) << "it did not wait for the holder";
+                EXPECT_LT(step.took, 2 * sysfile::kLockWait) << "it waited on past the deadline";
             } else {
                 EXPECT_LT(step.took, sysfile::kLockWait) << "it waited for a lock it could share";
             }
