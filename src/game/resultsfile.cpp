@@ -40,6 +40,8 @@ std::string fileErrorMessage(int errnum, FileStep step) {
     }
 }
 
+// The steps below, in the order a load or a save takes them: the kept descriptor or the file at
+// the path, its lock, then reading the records or writing them in one of the two ways.
 namespace {
 
 [[noreturn]] void fail(int errnum, FileStep step) {
