@@ -23,7 +23,6 @@ endif()
 
 file(GLOB_RECURSE staged LIST_DIRECTORIES false RELATIVE "${stage}" "${stage}/*")
 file(REMOVE_RECURSE "${stage}")
-set(folders)
 foreach(file IN LISTS staged)
     get_filename_component(name "${file}" NAME)
     if(name STREQUAL "list.dat")

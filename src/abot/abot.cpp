@@ -4,6 +4,7 @@
 
 #include "abot_settings.h"
 #include "toolkit/shell.h"
+#include "version.h"
 
 namespace {
 constexpr int kStripWidth = 267; // Close_B starts at 268
@@ -13,6 +14,7 @@ TAbout::TAbout(tk::Window& owner, const tk::Frame& frame, const tk::FlatButton& 
     : tk::Window(&owner), ui(std::make_unique<Ui::TAbout>()), mainFrame_(frame),
       closeGlyphOf_(closeGlyphOf) {
     ui->setupUi(this);
+    ui->Version->setCaption(QStringLiteral("Version ") + QLatin1String(kVersion));
     tk::alignFrame(tk::frameOf(*ui), ui->Panel1);
     ui->Close_B->onClick = [this] { Close_BClick(); };
     ui->ProgramIcon->onClick = [this] { Label4Click(); };

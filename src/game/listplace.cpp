@@ -1,5 +1,6 @@
 #include "listplace.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <fcntl.h>
@@ -15,21 +16,15 @@ namespace {
 
 // Opens the folder at path (relative paths from start) one component at a time.
 Fd openFolder(int start, const std::string& path) {
-    constexpr int kFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
-    const bool absolute = !path.empty() && path.front() == '/';
-    Fd folder(retry([&] { return ::openat(start, absolute ? "/" : ".", kFlags); }));
-    std::size_t begin = 0;
-    while (folder.valid() && begin < path.size()) {
-        std::size_t end = path.find('/', begin);
-        if (end == std::string::npos) {
-            end = path.size();
-        }
+    constexpr int kFlags = O_PATH | O_DIRECTORY;
+    Fd folder = sysfile::openAt(start, !path.empty() && path.front() == '/' ? "/" : ".", kFlags);
+    for (std::size_t begin = 0; folder.valid() && begin < path.size();) {
+        const std::size_t end = std::min(path.find('/', begin), path.size());
         const std::string component = path.substr(begin, end - begin);
         begin = end + 1;
-        if (component.empty() || component == ".") {
-            continue;
+        if (!component.empty() && component != ".") {
+            folder = sysfile::openAt(folder.get(), component, kFlags);
         }
-        folder = Fd(retry([&] { return ::openat(folder.get(), component.c_str(), kFlags); }));
     }
     return folder;
 }
@@ -82,10 +77,7 @@ bool resolve(const std::filesystem::path& file, Place& place) {
     }
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st {};
-        if (retry([&] {
-                return ::fstatat(place.folder.get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
-            }) != 0 ||
-            !S_ISLNK(st.st_mode)) {
+        if (!place.stat(st) || !S_ISLNK(st.st_mode)) {
             return true; // a missing or unnamable file is the open's to report
         }
         std::string target;

@@ -1,6 +1,8 @@
 #pragma once
 // Where list.dat is: beside the running executable, and through the symbolic links of its name
-// to the file they lead to, so that a save writes there instead of replacing the link.
+// to the file they lead to, so that a save writes there instead of replacing the link. A place
+// holds its folder open: a step goes on in the folder it resolved, whatever happens to the path
+// above it meanwhile.
 
 #include <filesystem>
 #include <string>
@@ -18,6 +20,11 @@ std::filesystem::path listFileBesideExecutable();
 struct Place {
     sysfile::Fd folder;
     std::string name;
+
+    sysfile::Fd open(int flags, mode_t mode = 0) const {
+        return sysfile::openAt(folder.get(), name, flags, mode);
+    }
+    bool stat(struct stat& st) const { return sysfile::statAt(folder.get(), name, st); }
 };
 
 // The place of file with the links of its name followed; false with errno. A missing file is

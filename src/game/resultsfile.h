@@ -1,6 +1,7 @@
 #pragma once
 // list.dat: the table read at start-up and written at Close, and the player's message for each
-// way that can fail.
+// way that can fail. A load reads one save's whole table. A save, killed at any moment or failing,
+// leaves a whole table, and saves of one file, from any number of programs, take turns.
 
 #include <filesystem>
 #include <stdexcept>
@@ -9,7 +10,6 @@
 #include "listplace.h"
 #include "listrecord.h"
 #include "results.h"
-#include "sysfile.h"
 
 namespace game {
 
@@ -33,7 +33,6 @@ enum class FileStep { Load, Save };
 std::string fileErrorMessage(int errnum, FileStep step);
 
 inline constexpr const char* kReadBeyondEndMessage = "Read beyond end of file";
-inline constexpr const char* kDiskFullMessage = "Disk full";
 // The message of a file another program holds open: a save whose lock is still held by another
 // program at the deadline.
 inline constexpr const char* kHeldElsewhereMessage = "I/O error 32";
@@ -44,14 +43,14 @@ inline constexpr const char* kHeldElsewhereMessage = "I/O error 32";
 void loadBestTable(BestTable& table, const std::filesystem::path& file);
 
 // Writes the table's entries to the regular file there, or creates one where there is none,
-// keeping its owner, group, mode and links. A kill at any moment leaves a whole table, and so
-// does a failure; saves of one file, from any number of programs, take turns, and a lock that
-// another program holds past the deadline fails the save with kHeldElsewhereMessage.
+// keeping its owner, group, mode and links. A lock that another program holds past the deadline
+// fails the save with kHeldElsewhereMessage, the file as it was.
 void saveBestTable(const BestTable& table, const std::filesystem::path& file);
 
-// The file open as fd since start-up, with rights that the program has given up since (the games
-// group of an install for every user): from now on, loads and saves of that path read and write
-// through fd, in place, and never open the path.
-void keepOpenTable(const std::filesystem::path& file, sysfile::Fd fd);
+// Opens the regular file there for reading and writing with the rights the program has now, to
+// give up some of them after (the games group of an install for every user): from then on,
+// loads and saves of that path read and write through it, in place, and never open the path.
+// Where it cannot be opened so, nothing is kept.
+void keepOpenTable(const std::filesystem::path& file);
 
 } // namespace game

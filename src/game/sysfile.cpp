@@ -4,6 +4,7 @@
 #include <ctime>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -36,35 +37,48 @@ void Fd::reset() {
     }
 }
 
-ssize_t readFully(int fd, unsigned char* buffer, std::size_t size) {
+Fd openAt(int folder, const std::string& name, int flags, mode_t mode) {
+    return Fd(retry([&] { return ::openat(folder, name.c_str(), flags | O_CLOEXEC, mode); }));
+}
+
+bool statAt(int folder, const std::string& name, struct stat& st) {
+    return retry([&] { return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW); }) == 0;
+}
+
+bool statOf(int fd, struct stat& st) {
+    return retry([&] { return ::fstat(fd, &st); }) == 0;
+}
+
+namespace {
+
+// Makes the transfer of the bytes from done on again until all size are done or one makes no
+// progress; the count done, or -1.
+template <class Transfer> ssize_t transferAll(std::size_t size, Transfer transfer) {
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = retry([&] { return ::read(fd, buffer + done, size - done); });
-        if (n < 0) {
-            return -1;
-        }
-        if (n == 0) {
-            break;
+        const ssize_t n = retry([&] { return transfer(done); });
+        if (n <= 0) {
+            return n < 0 ? -1 : static_cast<ssize_t>(done);
         }
         done += static_cast<std::size_t>(n);
     }
     return static_cast<ssize_t>(done);
 }
 
+} // namespace
+
+ssize_t readFully(int fd, unsigned char* buffer, std::size_t size) {
+    return transferAll(size,
+                       [&](std::size_t done) { return ::read(fd, buffer + done, size - done); });
+}
+
 bool writeFully(int fd, const unsigned char* data, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = retry([&] { return ::write(fd, data + done, size - done); });
-        if (n < 0) {
-            return false;
-        }
-        if (n == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+    const ssize_t n =
+        transferAll(size, [&](std::size_t done) { return ::write(fd, data + done, size - done); });
+    if (n >= 0 && static_cast<std::size_t>(n) < size) {
+        errno = ENOSPC;
     }
-    return true;
+    return n == static_cast<ssize_t>(size);
 }
 
 bool withinSizeLimit(std::size_t size) {
@@ -78,10 +92,6 @@ bool withinSizeLimit(std::size_t size) {
 }
 
 namespace {
-
-bool keepsNoLocks(int errnum) {
-    return errnum == ENOLCK || errnum == EOPNOTSUPP || errnum == ENOSYS;
-}
 
 // While it lives, SIGALRM comes to this thread at the deadline and every few milliseconds after
 // it, each time interrupting a blocking call. The repeats close the gap in which the first one
@@ -142,28 +152,31 @@ private:
 
 } // namespace
 
-Locked lock(int fd, int op, std::chrono::steady_clock::time_point deadline) {
+bool lock(int fd, int op, std::chrono::steady_clock::time_point deadline) {
+    const auto noLocksHere = [] {
+        return errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS;
+    };
     if (retry([&] { return ::flock(fd, op | LOCK_NB); }) == 0) {
-        return Locked::AtOnce;
+        return true;
     }
     if (errno != EWOULDBLOCK) {
-        return keepsNoLocks(errno) ? Locked::NotKept : Locked::Failed;
+        return noLocksHere();
     }
     // Held by another program: a blocking wait, which the alarm ends at the deadline.
     const DeadlineAlarm alarm(deadline);
     if (!alarm.armed()) {
-        return Locked::Failed;
+        return false;
     }
     for (;;) {
         if (::flock(fd, op) == 0) {
-            return Locked::AfterWait;
+            return true;
         }
         if (errno != EINTR) {
-            return keepsNoLocks(errno) ? Locked::NotKept : Locked::Failed;
+            return noLocksHere();
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             errno = EWOULDBLOCK;
-            return Locked::TimedOut;
+            return false;
         }
     }
 }

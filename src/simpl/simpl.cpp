@@ -17,6 +17,7 @@
 #include "toolkit/fonts.h"
 #include "toolkit/frame.h"
 #include "toolkit/text.h"
+#include "version.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ Tmain::Tmain(std::filesystem::path listFile, SeedSource seed, std::unique_ptr<tk
     : ui(std::make_unique<Ui::Tmain>()), listFile_(std::move(listFile)), seed_(std::move(seed)),
       load_(std::move(load)), timer_(std::move(timer)) {
     ui->setupUi(this);
+    ui->Label1->setCaption(QStringLiteral("Tamlo ") + QLatin1String(kVersion));
     ui->klik->setAccessibleName(QStringLiteral("Clicks"));
     ui->sk->setAccessibleName(QStringLiteral("Seconds"));
     for (QWidget* own : std::initializer_list<QWidget*>{ui->Label1, ui->klik, ui->sk})

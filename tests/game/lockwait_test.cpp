@@ -1,10 +1,15 @@
 // A lock that another program holds on the table: a load or a save waits two seconds for it at
 // most. A start then reads the table without it; a Close fails with the message of a file that
-// another program holds open, the table as it was.
+// another program holds open, the table as it was. A step that waited and finds the file replaced
+// meanwhile takes the new one.
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <initializer_list>
 #include <signal.h>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -58,7 +63,7 @@ Timed timedStep(bool save, Way way, const fs::path& file) {
             return "no watchdog";
         }
         if (way == Way::Kept) {
-            keepOpenTable(file, sysfile::Fd(::open(file.c_str(), O_RDWR | O_CLOEXEC)));
+            keepOpenTable(file);
         }
         const auto start = Clock::now();
         const std::string text =
@@ -102,6 +107,7 @@ TEST_F(LockWaitTest, ALockHeldElsewhereIsWaitedForTwoSecondsAtMost) {
             EXPECT_EQ(step.text, c.outcome);
             if (c.waits) {
                 EXPECT_GE(step.took, sysfile::kLockWait) << "it did not wait for the holder";
+                EXPECT_LT(step.took, 2 * sysfile::kLockWait) << "it waited on past the deadline";
             } else {
                 EXPECT_LT(step.took, sysfile::kLockWait) << "it waited for a lock it could share";
             }
@@ -128,7 +134,7 @@ TEST_F(LockWaitTest, AKeptTableIsLockedOnlyWhileItIsReadOrWritten) {
     const fs::path file = freshFolder() / "list.dat";
     writeFile(file, records(4));
     const std::string outcome = inChild([&]() -> std::string {
-        keepOpenTable(file, sysfile::Fd(::open(file.c_str(), O_RDWR | O_CLOEXEC)));
+        keepOpenTable(file);
         std::string seen;
         for (const bool save : {false, true}) {
             const std::string step =
@@ -143,6 +149,76 @@ TEST_F(LockWaitTest, AKeptTableIsLockedOnlyWhileItIsReadOrWritten) {
     EXPECT_EQ(loaded(file), "AB");
 }
 
+// A step run in a forked child while the test goes on, ended by the watchdog after a minute.
+class Meanwhile {
+public:
+    explicit Meanwhile(const std::function<std::string()>& step) {
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0 || (pid_ = ::fork()) < 0) {
+            return;
+        }
+        if (pid_ == 0) {
+            // Nothing but the result's pipe goes with it: a copy of the holder's descriptor
+            // would hold the holder's lock.
+            constexpr int kResult = 3;
+            ::dup2(out[1], kResult);
+            ::close_range(kResult + 1, ~0U, 0);
+            const std::string text = watchdog() ? step() : "no watchdog";
+            const auto size = static_cast<ssize_t>(text.size());
+            ::_exit(::write(kResult, text.data(), text.size()) == size ? 0 : 1);
+        }
+        ::close(out[1]);
+        done_ = sysfile::Fd(out[0]);
+    }
+    Meanwhile(const Meanwhile&) = delete;
+    Meanwhile& operator=(const Meanwhile&) = delete;
+    ~Meanwhile() {
+        if (pid_ > 0) {
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool started() const { return done_.valid(); }
+    // Readable once the step is done.
+    int done() const { return done_.get(); }
+    // What the step returned, once it has.
+    std::string result() {
+        const std::string text = readToEnd(done_.release());
+        int status = 0;
+        ::waitpid(std::exchange(pid_, -1), &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : text + " (the child failed)";
+    }
+
+private:
+    pid_t pid_ = -1;
+    sysfile::Fd done_;
+};
+
+// Tells when the file now at path is opened: inotify follows the file, not its name.
+sysfile::Fd watchOpens(const fs::path& file) {
+    sysfile::Fd watch(::inotify_init1(IN_CLOEXEC));
+    if (watch.valid() && ::inotify_add_watch(watch.get(), file.c_str(), IN_OPEN) < 0) {
+        watch.reset();
+    }
+    return watch;
+}
+
+// Which of the descriptors becomes readable first, waiting a minute at most: its index, or -1.
+int firstReadable(std::initializer_list<int> fds) {
+    std::vector<pollfd> events;
+    for (const int fd : fds) {
+        events.push_back({fd, POLLIN, 0});
+    }
+    if (::poll(events.data(), events.size(), 60'000) <= 0) {
+        return -1;
+    }
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (events[i].revents != 0) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
 TEST_F(LockWaitTest, AStartThatWaitedReadsTheFileNowAtThePath) {
     // A save that renames a new table into place while a start waits for the old file's lock:
     // the start must read the new one, not the replaced old one.
@@ -154,32 +230,58 @@ TEST_F(LockWaitTest, AStartThatWaitedReadsTheFileNowAtThePath) {
         sysfile::Fd holder(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
         ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
         // Told when the start opens the old file: with its lock held here, it then waits.
-        const sysfile::Fd opened(::inotify_init1(IN_CLOEXEC));
-        ASSERT_GE(opened.get(), 0);
-        ASSERT_GE(::inotify_add_watch(opened.get(), file.c_str(), IN_OPEN), 0);
-        int result[2];
-        ASSERT_EQ(::pipe(result), 0);
-        const pid_t loader = ::fork();
-        ASSERT_GE(loader, 0);
-        if (loader == 0) {
-            const std::string text = watchdog() ? loaded(file) : "no watchdog";
-            const bool sent =
-                ::write(result[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
-            ::_exit(sent ? 0 : 1);
-        }
-        ::close(result[1]);
-        pollfd event{opened.get(), POLLIN, 0};
-        ASSERT_EQ(::poll(&event, 1, 60'000), 1) << "the start never opened the table";
+        const sysfile::Fd opened = watchOpens(file);
+        ASSERT_TRUE(opened.valid());
+        Meanwhile start([&] { return loaded(file); });
+        ASSERT_TRUE(start.started());
+        ASSERT_EQ(firstReadable({opened.get()}), 0) << "the start never opened the table";
         writeFile(dir / "staged", records(6));
         ASSERT_EQ(::rename((dir / "staged").c_str(), file.c_str()), 0);
         if (!past) {
             holder.reset();
         }
-        const std::string text = readToEnd(result[0]);
-        int status = 0;
-        ::waitpid(loader, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        EXPECT_EQ(text, "ABCDEF");
+        EXPECT_EQ(start.result(), "ABCDEF");
+    }
+}
+
+TEST_F(LockWaitTest, ASaveThatWaitedTakesItsTurnOnTheFileNowAtThePath) {
+    // Another save renames a new table into place while this one waits for the old file's lock,
+    // and holds the new file's lock: this one must wait for that, and then write the new file,
+    // not the replaced old one.
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "renamed");
+        const fs::path dir = freshFolder();
+        const fs::path file = dir / "list.dat";
+        const fs::path staged = dir / "staged";
+        writeFile(file, records(4, 'a'));
+        sysfile::Fd holder(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+        writeFile(staged, records(6));
+        if (inPlace) {
+            fs::create_hard_link(staged, dir / "link");
+        }
+        sysfile::Fd newHolder(::open(staged.c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(::flock(newHolder.get(), LOCK_EX), 0);
+        const sysfile::Fd oldOpened = watchOpens(file);
+        const sysfile::Fd newOpened = watchOpens(staged);
+        ASSERT_TRUE(oldOpened.valid() && newOpened.valid());
+
+        Meanwhile save([&] { return errorOf([&] { saveBestTable(tableOf(entries(9)), file); }); });
+        ASSERT_TRUE(save.started());
+        ASSERT_EQ(firstReadable({oldOpened.get()}), 0) << "the save never opened the table";
+        ASSERT_EQ(::rename(staged.c_str(), file.c_str()), 0);
+        holder.reset();
+        EXPECT_EQ(firstReadable({newOpened.get(), save.done()}), 0)
+            << "the save ended without opening the new file, whose lock is held here";
+        EXPECT_TRUE(readFile(file) == records(6)) << "written while another save held the lock";
+        newHolder.reset();
+
+        EXPECT_EQ(save.result(), "");
+        EXPECT_EQ(loaded(file), "ABCDEFGHI");
+        EXPECT_EQ(names(dir), inPlace ? "link list.dat" : "list.dat");
+        if (inPlace) {
+            EXPECT_EQ(loaded(dir / "link"), "ABCDEFGHI") << "the new file written in place";
+        }
     }
 }
 

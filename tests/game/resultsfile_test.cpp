@@ -388,7 +388,7 @@ void linkForWay(Way way, const fs::path& file) {
     }
 }
 
-TEST_F(ResultsFileTest, AFullDiskKeepsTheOldFile) {
+TEST_F(ResultsFileTest, AFullDiskKeepsTheOldFileUnlessTheNewOneFitsItsBlock) {
     struct Case {
         Way way;
         Bytes old;
@@ -429,13 +429,13 @@ TEST_F(ResultsFileTest, AFullDiskKeepsTheOldFile) {
             return error + "\n" + readFile(file) + (names(disk) == "list.dat" ? "" : names(disk));
         });
         if (outcome.starts_with(noTmpfs)) {
-            GTEST_SKIP() << outcome << "; AShortWriteIsADiskFull still runs";
+            GTEST_SKIP() << outcome << "; ASaveBeyondTheFileSizeLimit still runs";
         }
         EXPECT_EQ(outcome, c.outcome);
     }
 }
 
-TEST_F(ResultsFileTest, AShortWriteIsADiskFullAndKeepsTheOldFile) {
+TEST_F(ResultsFileTest, ASaveBeyondTheFileSizeLimitIsADiskFullAndKeepsTheOldFile) {
     for (const Way way : {Way::Rename, Way::InPlace}) {
         SCOPED_TRACE(wayName(way));
         const fs::path dir = freshFolder();
@@ -444,8 +444,8 @@ TEST_F(ResultsFileTest, AShortWriteIsADiskFullAndKeepsTheOldFile) {
         writeFile(file, old);
         linkForWay(way, file);
         const std::string outcome = inChild([&]() -> std::string {
-            // The file size limit would cut the nine records' write short. The signal is left as
-            // it is: a write beyond the limit would end the program.
+            // Below the nine records' size: their write would be cut short, and one beyond the
+            // limit would end the program, its signal being left as it is. The save writes nothing.
             const rlimit limit{100, 100};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
                 return "cannot limit the file size";

@@ -131,7 +131,7 @@ TEST_F(SaveKillTest, TwoInstancesSavingTheSharedTableTakeTurns) {
         GTEST_SKIP() << why;
     }
     // A full table and a shorter one, from two players, while a third instance starts again and
-    // again: every table read is one of the two whole, and the last save wins.
+    // again: every table read meanwhile, and the one left at the end, is one of the two whole.
     const BestTable tables[2] = {tableOf(entries(9, 'A')), tableOf(entries(4, 'a'))};
     const std::set<std::string> allowed = {"ABCDEFGHI", "abcd"};
     const fs::path file = sharedTable(records(4, 'a'));
