@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The windows on a real Wayland compositor (weston, headless): shown, a move played, the results
-# window opened and closed, and the close button saving list.dat. Usage: wayland.sh DRIVER, the
-# in-process driver built from wayland_drive.cpp.
+# window opened and closed, an error's message box with its title bar, no EGL set-up, and the close
+# button saving list.dat. Usage: wayland.sh DRIVER, the in-process driver built from
+# wayland_drive.cpp.
 set -euo pipefail
 
 driver=$(realpath "$1")
@@ -50,4 +51,5 @@ status=0
 [ "$status" -eq 0 ] || fail "the driver exited with status $status"
 [ -f "$work/game/list.dat" ] || fail "closing by the close button saved no list.dat"
 [ ! -s "$work/game/list.dat" ] || fail "the empty table was saved as $(stat -c %s "$work/game/list.dat") bytes"
-echo "PASS: on Wayland the windows showed, a tile moved, the results window closed, list.dat saved"
+echo "PASS: on Wayland the windows showed, a tile moved, the results window closed, the error's" \
+    "box had its title bar, list.dat saved"

@@ -1,9 +1,12 @@
 // The program's four windows, made as the program makes them, on a Wayland compositor. There is no
 // input injection there, so this drives them in-process: one move, the results window opened and
-// closed, then the close button, which saves list.dat beside this executable. Exits 0 when every
-// step did what a player would see; the caller checks the file.
+// closed, an error's message box shown and closed, then the close button, which saves list.dat
+// beside this executable. Exits 0 when every step did what a player would see; the caller checks
+// the file. The compositor is one that wants its clients to draw their title bars (weston).
 
 #include <QApplication>
+#include <QFile>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -11,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -35,6 +39,44 @@ game::position emptyCell(Tmain& main) {
         if (WindowProbe::game(main).board().value(p) == 0)
             return p;
     fail("the board has no empty cell");
+}
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+// A library that an EGL set-up maps, named by its part of the path: the vendor's EGL beside the
+// dispatcher that Qt links, Mesa's drivers. Prints the first one mapped, returns whether one was.
+bool glSetUp() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        fail("cannot read /proc/self/maps");
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        for (const char* part : {"/libEGL_", "_dri.so", "/libgallium"}) {
+            if (line.contains(part)) {
+                std::fprintf(stderr, "mapped: %s\n", line.constData());
+                return true;
+            }
+        }
+    }
+    return false;
+}
+#endif
+
+// An error in a handler shows its message box; here the compositor leaves its title bar to Qt.
+void errorBox() {
+    bool decorated = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            fail("no message box came for the error");
+        if (!QTest::qWaitForWindowExposed(box, 60000))
+            fail("the compositor never showed the message box");
+        decorated = box->windowHandle()->frameMargins().top() > 0;
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    tk::guarded([] { throw std::runtime_error("File access denied"); });
+    if (QApplication::activeModalWidget())
+        fail("the message box stayed open after its OK button");
+    if (!decorated)
+        fail("the message box has no title bar");
 }
 
 // A cell beside p, in its row.
@@ -69,6 +111,17 @@ void play(Tmain& main, TF_Best& best) {
         fail("the results window was not the modal window");
     if (best.isVisible())
         fail("the results window stayed open after its close button");
+
+    // The game's windows draw their own frames.
+    if (!main.windowHandle()->frameMargins().isNull())
+        fail("the main window has a frame of Qt's");
+    errorBox();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Every window is painted in software. (Qt 6.4 sets up EGL to learn whether it may draw title
+    // bars, whatever the window.)
+    if (glSetUp())
+        fail("an EGL set-up came with windows that are all painted in software");
+#endif
 
     QTest::mouseClick(WindowProbe::ui(main).Close_B, Qt::LeftButton);
 }
