@@ -39,14 +39,13 @@ export DISPLAY QT_QPA_PLATFORM=xcb
 
 # Each program in a folder of its own, as a player has it: a list.dat of one 24-byte record
 # ("Ann", 57 clicks, 3 seconds), or a 1 GiB sparse one.
-# The A/B builds: the program with its pictures decoded from PNG files instead of built in as
-# pixels ("png"), and without the thread that finds the faces beside the start ("nothread").
-mkdir -p "$work/floor" "$work/tamlo" "$work/big" "$work/png" "$work/nothread" "$work/marks" \
+# The A/B build: the program without the thread that finds the faces beside the start
+# ("nothread").
+mkdir -p "$work/floor" "$work/tamlo" "$work/big" "$work/nothread" "$work/marks" \
     "$work/floor-marks"
 cp "$build/bench/startup/floor" "$work/floor/"
 cp "$build/zembrolt" "$work/tamlo/"
 cp "$build/zembrolt" "$work/big/"
-cp "$build/bench/startup/zembrolt_png" "$work/png/zembrolt"
 cp "$build/bench/startup/zembrolt_nothread" "$work/nothread/zembrolt"
 truncate -s 1G "$work/big/list.dat"
 printf '\003Ann\0\0\0\0\0\0\0\0\0\0\0\0\071\0\0\0\003\0\0\0' >"$work/tamlo/list.dat"
@@ -54,7 +53,6 @@ printf '\003Ann\0\0\0\0\0\0\0\0\0\0\0\0\071\0\0\0\003\0\0\0' >"$work/tamlo/list.
     echo "the one-record list.dat is not 24 bytes" >&2
     exit 1
 }
-cp "$work/tamlo/list.dat" "$work/png/"
 cp "$work/tamlo/list.dat" "$work/nothread/"
 cp "$build/bench/startup/zembrolt_marks" "$work/marks/"
 cp "$build/bench/startup/floor_marks" "$work/floor-marks/"
@@ -65,7 +63,7 @@ field() { sed -n "s/.*$1=\([-0-9.]*\).*/\1/p" "$2"; }
 median() { sort -g | awk '{v[NR] = $1} END {if (NR) print v[int((NR + 1) / 2)]; else print "-"}'; }
 
 # Start-up: all alternate, one warm-up each first (it fills the font caches).
-tamlos=(tamlo big png nothread)
+tamlos=(tamlo big nothread)
 for who in floor "${tamlos[@]}"; do
     exe=zembrolt
     [ "$who" = floor ] && exe=floor
@@ -106,10 +104,6 @@ row "Tamlo with 1 GiB / with 24 bytes" "$(ratio frame_ms big tamlo)" "$(ratio rs
 echo
 echo "Start-up measures, A/B: Tamlo without each against Tamlo, in the same turns (medians)"
 row "" "frame ms" "peak RSS kB"
-row "pictures decoded from PNG files" "$(field frame_ms "$work/png.txt" | median)" \
-    "$(field rss_kb "$work/png.txt" | median)"
-row "  / floor" "$(ratio frame_ms png)" "$(ratio rss_kb png)"
-row "  / Tamlo (pictures as pixels)" "$(ratio frame_ms png tamlo)" "$(ratio rss_kb png tamlo)"
 row "faces found without the thread" "$(field frame_ms "$work/nothread.txt" | median)" \
     "$(field rss_kb "$work/nothread.txt" | median)"
 row "  / floor" "$(ratio frame_ms nothread)" "$(ratio rss_kb nothread)"
