@@ -105,7 +105,6 @@ declare -A program=(
 [ -z "$base" ] || program[base]=$base/build/zembrolt
 for who in "${!program[@]}"; do
     mkdir -p "$work/$who"
-    cp "${program[$who]}" "$work/$who/"
     case $who in floor*) ;; *) printf '\003Ann\0\0\0\0\0\0\0\0\0\0\0\0\071\0\0\0\003\0\0\0' \
         >"$work/$who/list.dat" ;; esac
 done
@@ -117,21 +116,44 @@ truncate -s 1G "$work/big/list.dat"
 
 # start KIND WHO [TOOL OPTIONS...]: one start of WHO's program measured by firstframe (KIND x11,
 # x11two) or firstbuffer (wayland), its line added to KIND-WHO.txt ("failed" if it printed none).
+# The program is a fresh copy each time: where its pages land in memory changes its speed by a
+# few per cent, the same way for every start of one copy, so that reusing one copy would add an
+# offset of its own that no count of turns averages out.
 start() {
-    local kind=$1 who=$2 tool=$startup/firstframe line
+    local kind=$1 who=$2 tool=$startup/firstframe line exe
     shift 2
     [ "$kind" = wayland ] && tool=$startup/firstbuffer
+    exe=$(basename "${program[$who]}")
+    rm -f "$work/$who/$exe"
+    cp "${program[$who]}" "$work/$who/"
     local env=()
     case $who in *marks) env=(LD_PRELOAD="$startup/libstartup_probe.so") ;; esac
-    line=$(cd "$work/$who" && env "${env[@]}" "$tool" "$@" -- "./$(basename "${program[$who]}")" \
-        2>>"$work/$kind-$who.err") || true
+    line=$(cd "$work/$who" && env "${env[@]}" "$tool" "$@" -- "./$exe" 2>>"$work/$kind-$who.err") ||
+        true
     echo "${line:-failed}" >>"$work/$kind-$who.txt"
 }
 
+# order N T: the order of the N programs in turn T. Over N turns (2 N when N is odd) each program
+# starts right after each other one equally often, and at each place in the turn equally often,
+# so that what a start leaves behind for the next weighs on all alike.
+order() {
+    local n=$1 t=$2 j
+    local -a first=(0) o=()
+    for ((j = 1; j < n; j++)); do
+        if ((j % 2)); then first+=($(((j + 1) / 2))); else first+=($((n - j / 2))); fi
+    done
+    for ((j = 0; j < n; j++)); do o+=($(((first[j] + t) % n))); done
+    if ((n % 2 && (t / n) % 2)); then
+        for ((j = n - 1; j >= 0; j--)); do echo "${o[j]}"; done
+    else
+        printf '%s\n' "${o[@]}"
+    fi
+}
+
 # turns KIND "WHO..." [TOOL OPTIONS...]: one unmeasured start of each (it fills the caches), then
-# RUNS turns in which each starts once, in an order that rotates from turn to turn.
+# RUNS turns in which each starts once.
 turns() {
-    local kind=$1 who
+    local kind=$1 who k
     local -a all
     read -r -a all <<<"$2"
     shift 2
@@ -140,8 +162,8 @@ turns() {
         rm "$work/$kind-$who.txt" "$work/$kind-$who.err"
     done
     for ((i = 0; i < runs; i++)); do
-        for ((k = 0; k < ${#all[@]}; k++)); do
-            start "$kind" "${all[$(((i + k) % ${#all[@]}))]}" "$@"
+        for k in $(order ${#all[@]} "$i"); do
+            start "$kind" "${all[$k]}" "$@"
         done
     done
 }
