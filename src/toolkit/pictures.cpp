@@ -1,52 +1,35 @@
 #include "toolkit/pictures.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QImageReader>
+#include <algorithm>
 #include <stdexcept>
-
-// Outside any namespace, where the resource's own functions are. A static library keeps the
-// pictures only when something calls this.
-static void addPictures() {
-    Q_INIT_RESOURCE(pictures);
-}
 
 namespace tk {
 
 namespace {
 
-const QString& folder() {
-    static const QString path = [] {
-        addPictures();
-        return QStringLiteral(":/pictures/");
-    }();
-    return path;
-}
-
-// Only a bare file name is a picture's name.
-QString pathOf(const QString& name) {
-    return name.isEmpty() || name.contains(QLatin1Char('/')) ? QString() : folder() + name;
+const StoredPicture* find(const QString& name) {
+    const QByteArray key = name.toUtf8();
+    const std::span<const StoredPicture> all = storedPictures();
+    const auto at = std::lower_bound(
+        all.begin(), all.end(), key,
+        [](const StoredPicture& p, const QByteArray& k) { return k > QByteArray(p.name); });
+    return at != all.end() && key == at->name ? &*at : nullptr;
 }
 
 } // namespace
 
 bool hasStoredPicture(const QString& name) {
-    const QString path = pathOf(name);
-    return !path.isEmpty() && QFileInfo(path).isFile();
+    return find(name) != nullptr;
 }
 
 QImage storedPicture(const QString& name) {
-    if (!hasStoredPicture(name))
+    const StoredPicture* p = find(name);
+    if (!p)
         throw std::invalid_argument("no picture \"" + name.toStdString() + "\" in res/pictures");
-    // Named, so that no image plugin is loaded to guess the format.
-    QImageReader reader(pathOf(name), "png");
-    reader.setAutoDetectImageFormat(false);
-    reader.setDecideFormatFromContent(false);
-    return reader.read();
-}
-
-QStringList storedPictureNames() {
-    return QDir(folder()).entryList(QDir::Files, QDir::Name);
+    const int bytesPerPixel = p->format == QImage::Format_RGB888 ? 3 : 4;
+    // Over the built-in pixels: whoever keeps it takes a copy.
+    return QImage(reinterpret_cast<const uchar*>(p->bytes), p->width, p->height,
+                  (p->width * bytesPerPixel + 3) / 4 * 4, p->format);
 }
 
 } // namespace tk

@@ -165,7 +165,9 @@ TEST(StoredPictures, ShowExactlyTheCommittedFiles) {
     const QDir folder(QStringLiteral(TAMLO_PICTURES_DIR));
     const QStringList files = folder.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty());
-    const QStringList stored = tk::storedPictureNames();
+    QStringList stored;
+    for (const tk::StoredPicture& p : tk::storedPictures())
+        stored << QString::fromUtf8(p.name);
     for (const QString& file : files) {
         const QImage committed =
             QImage(folder.filePath(file)).convertToFormat(QImage::Format_RGB32);
