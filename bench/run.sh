@@ -5,13 +5,13 @@
 # X11 on all cores and on two, and on Wayland, with each ratio's 95 % interval; where Tamlo's
 # start-up goes; a move on screen and the wake-ups at rest; many games in one run, offscreen and on
 # X11. Ends with the start-up goals and a verdict on each where its interval allows one.
-# Usage: bench/run.sh [BUILD_DIR] [RUNS]
+# Usage: bench/run.sh [BUILD_DIR] [RUNS] (24 turns by default: whole cycles of the orders below)
 #   BASE=COMMIT in the environment also times the program built from that commit, in the same
 #   turns as this tree's (an A/B of a change against the tree before it).
 set -euo pipefail
 
 build=$(realpath "${1:-build}")
-runs=${2:-21}
+runs=${2:-24}
 sources=$(cd "$(dirname "$0")/.." && pwd)
 startup=$build/bench/startup
 work=$(mktemp -d)
@@ -187,10 +187,10 @@ fi
 field() {
     awk -v k="$1=" '{ v = "-"; for (i = 1; i <= NF; i++) if (index($i, k) == 1) v = substr($i, length(k) + 1); print v }' "$2"
 }
-# The median of the values that are measurements (failures are "-" or negative).
+# The median of the values that are measurements (failures are "-" or negative), the lower of
+# the middle two of an even count, as written.
 median() {
-    grep -v '^-' | sort -g | awk '{ v[NR] = $1 } END {
-        if (!NR) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+    grep -v '^-' | sort -g | awk '{ v[NR] = $1 } END { print NR ? v[int((NR + 1) / 2)] : "-" }'
 }
 # ratio KIND KEY A B: the median of the turns' ratios A / B of KEY and its interval, "M LOW HIGH".
 ratio() {
