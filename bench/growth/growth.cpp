@@ -1,7 +1,8 @@
 // Ten thousand games in one run: each one move from solved, won by a click through the name
-// dialog and the results window, both answered with Enter. Prints resident memory along the way
-// and the cost of a move's handler before the first game and after the last; then one game more
-// and, when asked, the process's CPU time and wake-ups while it rests after that win.
+// dialog and the results window, both answered with Enter. Prints resident memory after the first
+// game, the tenth, the hundredth, the thousandth, half of them and the last, and the cost of a
+// move's handler before the first game and after the last; then one game more and, when asked,
+// the process's CPU time and wake-ups while it rests after that win.
 // Usage: growth [GAMES] [IDLE_SECONDS]
 #include <QApplication>
 #include <QDir>
@@ -10,12 +11,17 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -36,16 +42,21 @@ long residentKb() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// CPU ticks and voluntary context switches of the process's threads that live now. Only the
-// event loop runs in between, so no thread comes or goes unseen.
-void usage(long& ticks, long& wakeups) {
-    ticks = wakeups = 0;
+// CPU ticks and voluntary context switches of each of the process's threads that live now, by
+// thread id.
+struct ThreadUse {
+    long ticks = 0;
+    long wakeups = 0;
+};
+std::map<long, ThreadUse> usage() {
+    std::map<long, ThreadUse> threads;
     DIR* dir = opendir("/proc/self/task");
     if (!dir)
-        return;
+        return threads;
     while (dirent* e = readdir(dir)) {
         if (e->d_name[0] == '.')
             continue;
+        ThreadUse& use = threads[std::atol(e->d_name)];
         const std::string task = std::string("/proc/self/task/") + e->d_name;
         if (FILE* f = std::fopen((task + "/stat").c_str(), "r")) {
             char line[512];
@@ -54,7 +65,7 @@ void usage(long& ticks, long& wakeups) {
                 if (const char* s = std::strrchr(line, ')');
                     s && std::sscanf(s + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld",
                                      &ut, &st) == 2)
-                    ticks += ut + st;
+                    use.ticks = ut + st;
             }
             std::fclose(f);
         }
@@ -62,12 +73,49 @@ void usage(long& ticks, long& wakeups) {
             char line[256];
             while (std::fgets(line, sizeof line, f)) {
                 if (!std::strncmp(line, "voluntary_ctxt_switches:", 24))
-                    wakeups += std::atol(line + 24);
+                    use.wakeups = std::atol(line + 24);
             }
             std::fclose(f);
         }
     }
     closedir(dir);
+    return threads;
+}
+
+// The event loop at rest for that long, while a thread of its own samples the others every
+// 100 ms, so that a thread that ends meanwhile (Qt's pool threads end after 30 s unused) still
+// counts up to its last sample. Returns the CPU ticks and wake-ups of all but the sampler.
+ThreadUse atRest(QApplication& app, int seconds) {
+    std::map<long, ThreadUse> first = usage(), last = first;
+    std::mutex mutex;
+    std::condition_variable stop;
+    bool done = false;
+    long sampler = 0;
+    std::thread thread([&] {
+        std::unique_lock lock(mutex);
+        sampler = gettid();
+        while (!stop.wait_for(lock, std::chrono::milliseconds(100), [&] { return done; })) {
+            for (const auto& [tid, use] : usage())
+                last[tid] = use;
+        }
+    });
+    QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
+    app.exec();
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    stop.notify_one();
+    thread.join();
+    ThreadUse total;
+    for (const auto& [tid, use] : last) {
+        if (tid == sampler)
+            continue;
+        const ThreadUse before = first.count(tid) ? first[tid] : ThreadUse{};
+        total.ticks += use.ticks - before.ticks;
+        total.wakeups += use.wakeups - before.wakeups;
+    }
+    return total;
 }
 
 // Answers every modal window with Enter while a winning click runs.
@@ -154,7 +202,7 @@ int main(int argc, char** argv) {
     std::vector<std::pair<int, long>> rss;
     for (int g = 1; g <= games; ++g) {
         winOneGame(*main, answerer);
-        if (g == 100 || g == games / 10 || g == games / 2 || g == games)
+        if (g == 1 || g == 10 || g == 100 || g == 1000 || g == games / 2 || g == games)
             rss.emplace_back(g, residentKb());
     }
     const double after = moveHandlerUs(*main, 2000);
@@ -166,12 +214,8 @@ int main(int argc, char** argv) {
         std::printf(" rss_kb_after_%d=%ld", g, kb);
     std::printf(" move_handler_us_first=%.2f move_handler_us_last=%.2f", before, after);
     if (idleSeconds > 0) {
-        long t0, v0, t1, v1;
-        usage(t0, v0);
-        QTimer::singleShot(idleSeconds * 1000, &app, &QCoreApplication::quit);
-        app.exec();
-        usage(t1, v1);
-        std::printf(" won_cpu_ticks=%ld won_wakeups=%ld", t1 - t0, v1 - v0);
+        const ThreadUse rest = atRest(app, idleSeconds);
+        std::printf(" won_cpu_ticks=%ld won_wakeups=%ld", rest.ticks, rest.wakeups);
     }
     std::printf("\n");
     return answerer.answered == 2 * (games + 1) ? 0 : 1;

@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Window root = DefaultRootWindow(d);
-    pid_t pid = xlaunch(d, argv + i);
+    pid_t pid = xlaunch(d, argv + i, NULL);
     int status = 1;
     /* The first mapped window, once it shows its board. */
     for (double t0 = now_ms(); !w && now_ms() - t0 < 20000;) {

@@ -7,13 +7,6 @@
 #include <QWidget>
 #include <array>
 
-#ifdef TAMLO_STARTUP_MARKS // the same floor, timed step by step like the program's marks build
-#include "startup_marks.h"
-#else
-#define TAMLO_MARK(step)
-#define TAMLO_WATCH_FIRST_PAINT(window)
-#endif
-
 namespace {
 
 class Board : public QWidget {
@@ -52,12 +45,8 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    TAMLO_MARK("main");
     QApplication app(argc, argv);
-    TAMLO_MARK("Qt platform start");
     Board board;
-    TAMLO_MARK("floor window");
-    TAMLO_WATCH_FIRST_PAINT(board);
     board.show();
     return app.exec();
 }

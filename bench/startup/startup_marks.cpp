@@ -1,5 +1,9 @@
-#include "startup_marks.h"
-
+// Timing marks around a Qt program's own main(), linked in with -Wl,--wrap=main so that the
+// program's source knows nothing of them. Each mark prints to stderr the time since the one before
+// it: main entered (its clock time, "main_at"), the Qt platform started (Qt's start-up routines run
+// at the end of the application object's construction), the first window shown, and that window's
+// first paint once the event loop has flushed it.
+#include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
@@ -7,7 +11,6 @@
 #include <ctime>
 #include <dlfcn.h>
 
-namespace startup_marks {
 namespace {
 
 double nowMs() {
@@ -18,33 +21,6 @@ double nowMs() {
 
 double last = -1;
 
-class FirstPaint : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !seen_) {
-            seen_ = true;
-            // The frame reaches the screen once the paint handlers have all run and the
-            // backing store has been flushed, which happens before the next posted events.
-            QTimer::singleShot(0, [] {
-                mark("first paint");
-                // The probe library, when preloaded, reports what it counted up to here.
-                using Report = void (*)();
-                if (auto report =
-                        reinterpret_cast<Report>(dlsym(RTLD_DEFAULT, "tamlo_probe_report")))
-                    report();
-                std::fflush(stderr);
-            });
-        }
-        (void)watched;
-        return false;
-    }
-
-private:
-    bool seen_ = false;
-};
-
-} // namespace
-
 void mark(const char* step) {
     const double t = nowMs();
     if (last < 0)
@@ -54,9 +30,50 @@ void mark(const char* step) {
     last = t;
 }
 
-void watchFirstPaint(QWidget& window) {
-    static FirstPaint filter;
-    window.installEventFilter(&filter);
+void firstPaintDone() {
+    mark("first paint");
+    // The probe library, when preloaded, reports what it counted up to here.
+    using Report = void (*)();
+    if (auto report = reinterpret_cast<Report>(dlsym(RTLD_DEFAULT, "tamlo_probe_report")))
+        report();
+    std::fflush(stderr);
 }
 
-} // namespace startup_marks
+// Sees every event of the program's thread: the first window's Show and Paint.
+class FirstWindow : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!watched->isWidgetType() || !static_cast<QWidget*>(watched)->isWindow())
+            return false;
+        if (event->type() == QEvent::Show && !shown_) {
+            shown_ = true;
+            mark("until the first window is shown");
+        } else if (event->type() == QEvent::Paint && shown_ && !painted_) {
+            painted_ = true;
+            // The frame reaches the screen once the paint handlers have all run and the backing
+            // store has been flushed, which happens before the next posted events.
+            QTimer::singleShot(0, firstPaintDone);
+        }
+        return false;
+    }
+
+private:
+    bool shown_ = false;
+    bool painted_ = false;
+};
+
+void platformStarted() {
+    mark("Qt platform start");
+    static FirstWindow watch;
+    QCoreApplication::instance()->installEventFilter(&watch);
+}
+
+} // namespace
+
+extern "C" int __real_main(int argc, char** argv);
+
+extern "C" int __wrap_main(int argc, char** argv) {
+    mark("main");
+    qAddPreRoutine(platformStarted);
+    return __real_main(argc, argv);
+}

@@ -1,7 +1,5 @@
 #include "toolkit/pictures.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <algorithm>
 #include <stdexcept>
 
@@ -18,16 +16,6 @@ const StoredPicture* find(const QString& name) {
     return at != all.end() && key == at->name ? &*at : nullptr;
 }
 
-QImage decoded(const StoredPicture& p) {
-    QByteArray file = QByteArray::fromRawData(p.bytes, static_cast<qsizetype>(p.size));
-    QBuffer buffer(&file);
-    // Named, so that no image plugin is loaded to guess the format.
-    QImageReader reader(&buffer, "png");
-    reader.setAutoDetectImageFormat(false);
-    reader.setDecideFormatFromContent(false);
-    return reader.read();
-}
-
 } // namespace
 
 bool hasStoredPicture(const QString& name) {
@@ -38,8 +26,6 @@ QImage storedPicture(const QString& name) {
     const StoredPicture* p = find(name);
     if (!p)
         throw std::invalid_argument("no picture \"" + name.toStdString() + "\" in res/pictures");
-    if (p->format == QImage::Format_Invalid)
-        return decoded(*p);
     const int bytesPerPixel = p->format == QImage::Format_RGB888 ? 3 : 4;
     // Over the built-in pixels: whoever keeps it takes a copy.
     return QImage(reinterpret_cast<const uchar*>(p->bytes), p->width, p->height,

@@ -1,7 +1,7 @@
 #pragma once
-// The pictures of res/pictures, built into the program and found by file name ("tile.png"). The
-// build stores them one of two ways, chosen in src/toolkit/CMakeLists.txt: as plain pixels, which
-// showing wraps without decoding, or as the PNG files, decoded when shown.
+// The pictures of res/pictures, built into the program as plain pixels (tools/pictures/
+// embedpictures) and found by file name ("tile.png"): showing one wraps its pixels, nothing is
+// decoded.
 
 #include <QImage>
 #include <QString>
@@ -14,13 +14,12 @@ struct StoredPicture {
     const char* name; // the file's name in res/pictures
     int width;
     int height;
-    // Of the pixels, rows padded to 32 bits; Format_Invalid when the bytes are the PNG file.
-    QImage::Format format;
+    QImage::Format format; // rows padded to 32 bits
     const char* bytes;
     std::size_t size;
 };
 
-// Made by the build (tools/pictures/embedpictures), sorted by name.
+// Made by the build, sorted by name.
 std::span<const StoredPicture> storedPictures();
 
 // The picture of that name, exactly: no "@2x" lookup. Throws std::invalid_argument naming it when

@@ -1,7 +1,7 @@
 #pragma once
-// The installed faces found beside the start, in a thread of their own, or by the first face
-// asked for. The build chooses one of the two in src/toolkit/CMakeLists.txt; only Application
-// calls these, in this order.
+// The installed faces found beside the start, in a thread of their own (startfonts_thread.cpp), or
+// by the first face asked for (the benchmarks' build without the thread). Only Application calls
+// these, in this order.
 
 #include <functional>
 

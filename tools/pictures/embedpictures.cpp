@@ -1,6 +1,6 @@
-// Writes the pictures into a C++ source, found by file name: as plain pixels, so that the program
-// shows them without decoding, or with --png as the files themselves, decoded when shown.
-// Usage: embedpictures [--png] OUT.cpp PICTURE.png...
+// Writes the pictures into a C++ source as plain pixels, found by file name, so that the program
+// shows them without decoding them.
+// Usage: embedpictures OUT.cpp PICTURE.png...
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -16,7 +15,7 @@ namespace {
 struct Stored {
     QByteArray name;
     QImage image;
-    QByteArray bytes; // the pixels, or the file
+    QByteArray bytes; // the pixels
 };
 
 // Rows padded to whole 32-bit words, as QImage wants them.
@@ -39,9 +38,7 @@ QByteArray literal(const QByteArray& bytes) {
     return (bytes.isEmpty() ? QByteArray("    \"") : text) + "\"";
 }
 
-QByteArray formatName(const QImage& image, bool png) {
-    if (png)
-        return "QImage::Format_Invalid";
+QByteArray formatName(const QImage& image) {
     return image.format() == QImage::Format_RGB888 ? "QImage::Format_RGB888"
                                                    : "QImage::Format_ARGB32_Premultiplied";
 }
@@ -49,28 +46,22 @@ QByteArray formatName(const QImage& image, bool png) {
 } // namespace
 
 int main(int argc, char** argv) {
-    int first = 1;
-    const bool png = argc > 1 && std::strcmp(argv[1], "--png") == 0;
-    if (png)
-        ++first;
-    if (argc < first + 1) {
-        std::fprintf(stderr, "usage: embedpictures [--png] OUT.cpp PICTURE.png...\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: embedpictures OUT.cpp PICTURE.png...\n");
         return 2;
     }
     std::vector<Stored> pictures;
-    for (int i = first + 1; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         const QString path = QString::fromLocal8Bit(argv[i]);
-        QFile file(path);
         QImage image(path, "png");
-        if (image.isNull() || !file.open(QIODevice::ReadOnly)) {
+        if (image.isNull()) {
             std::fprintf(stderr, "embedpictures: cannot read %s\n", argv[i]);
             return 1;
         }
         // What the screen takes: opaque pictures as RGB, others premultiplied.
         image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                               : QImage::Format_RGB888);
-        pictures.push_back(
-            {QFileInfo(path).fileName().toUtf8(), image, png ? file.readAll() : paddedRows(image)});
+        pictures.push_back({QFileInfo(path).fileName().toUtf8(), image, paddedRows(image)});
     }
     std::sort(pictures.begin(), pictures.end(),
               [](const Stored& a, const Stored& b) { return a.name < b.name; });
@@ -85,16 +76,16 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const Stored& p = pictures[i];
         out += "    {\"" + p.name + "\", " + QByteArray::number(p.image.width()) + ", " +
-               QByteArray::number(p.image.height()) + ", " + formatName(p.image, png) + ", bytes" +
+               QByteArray::number(p.image.height()) + ", " + formatName(p.image) + ", bytes" +
                QByteArray::number(i) + ", " + QByteArray::number(p.bytes.size()) + "},\n";
     }
     out += "};\n\n} // namespace\n\nstd::span<const StoredPicture> storedPictures() {\n"
            "    return table;\n}\n\n} // namespace tk\n";
 
-    QFile target(QString::fromLocal8Bit(argv[first]));
+    QFile target(QString::fromLocal8Bit(argv[1]));
     if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         target.write(out) != out.size() || !target.flush()) {
-        std::fprintf(stderr, "embedpictures: cannot write %s\n", argv[first]);
+        std::fprintf(stderr, "embedpictures: cannot write %s\n", argv[1]);
         return 1;
     }
     return 0;
