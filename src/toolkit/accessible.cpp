@@ -1,17 +1,13 @@
 #include "toolkit/accessible.h"
 
 #include <QAccessibleWidget>
-#include <QPointer>
-#include <QScrollBar>
 #include <algorithm>
-#include <map>
 #include <utility>
 
 #include "toolkit/application.h"
 #include "toolkit/flatbutton.h"
 #include "toolkit/label.h"
 #include "toolkit/picture.h"
-#include "toolkit/stringgrid.h"
 #include "toolkit/window.h"
 
 namespace tk {
@@ -159,232 +155,6 @@ private:
     }
 };
 
-class GridAccessible;
-
-// Tells a reader which cell is current when the grid takes the focus and whenever the keys or
-// the mouse move it.
-class GridFocusWatcher : public QObject {
-public:
-    explicit GridFocusWatcher(StringGrid* grid) : QObject(grid), grid_(grid) {
-        grid->installEventFilter(this);
-        grid->viewport()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::FocusIn:
-            told_ = {-1, -1};
-            [[fallthrough]];
-        case QEvent::KeyPress:
-        case QEvent::MouseButtonPress:
-            // The grid moves its current cell after this filter has run.
-            QMetaObject::invokeMethod(this, &GridFocusWatcher::tell, Qt::QueuedConnection);
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    void tell();
-
-    StringGrid* grid_;
-    std::pair<int, int> told_{-1, -1};
-};
-
-// One cell of a string grid; row 0 is the header.
-class GridCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
-public:
-    GridCellAccessible(StringGrid* grid, int col, int row) : grid_(grid), col_(col), row_(row) {}
-
-    bool isValid() const override {
-        return grid_ && col_ < grid_->colCount() && row_ < grid_->rowCount();
-    }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return grid_ ? grid_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override {
-        return QAccessible::queryAccessibleInterface(grid_.data());
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
-
-    QString text(QAccessible::Text t) const override {
-        if (!isValid() || (t != QAccessible::Name && t != QAccessible::Value))
-            return {};
-        return grid_->cell(col_, row_);
-    }
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override;
-    QAccessible::Role role() const override {
-        return row_ == 0 ? QAccessible::ColumnHeader : QAccessible::Cell;
-    }
-    QAccessible::State state() const override {
-        QAccessible::State s;
-        s.readOnly = true;
-        s.invalid = !isValid();
-        s.focusable = row_ > 0;
-        s.focused = current();
-        // A closed window's cells are nowhere, not where the window last stood.
-        s.invisible = !grid_ || !grid_->isVisible();
-        s.offscreen = !s.invisible && !shownArea().intersects(rect());
-        return s;
-    }
-    void* interface_cast(QAccessible::InterfaceType t) override {
-        if (t == QAccessible::TableCellInterface && row_ > 0)
-            return static_cast<QAccessibleTableCellInterface*>(this);
-        return nullptr;
-    }
-
-    // QAccessibleTableCellInterface, for the data cells: the table's rows start under the header.
-    bool isSelected() const override { return false; }
-    QList<QAccessibleInterface*> columnHeaderCells() const override;
-    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
-    int columnIndex() const override { return col_; }
-    int rowIndex() const override { return row_ - 1; }
-    int columnExtent() const override { return 1; }
-    int rowExtent() const override { return 1; }
-    QAccessibleInterface* table() const override { return parent(); }
-
-private:
-    bool current() const {
-        return isValid() && grid_->hasFocus() && grid_->currentCol() == col_ &&
-               grid_->currentRow() == row_;
-    }
-    QRect shownArea() const {
-        QWidget* view = grid_->viewport();
-        return {view->mapToGlobal(QPoint(0, 0)), view->size()};
-    }
-
-    QPointer<StringGrid> grid_;
-    int col_;
-    int row_;
-};
-
-// A string grid as a table: the header row gives the columns' headers, the rows under it the
-// table's rows.
-class GridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
-public:
-    explicit GridAccessible(StringGrid* grid) : QAccessibleWidget(grid, QAccessible::Table) {
-        new GridFocusWatcher(grid);
-    }
-    ~GridAccessible() override {
-        for (const auto& [at, id] : cells_)
-            QAccessible::deleteAccessibleInterface(id);
-    }
-
-    void* interface_cast(QAccessible::InterfaceType t) override {
-        if (t == QAccessible::TableInterface)
-            return static_cast<QAccessibleTableInterface*>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
-
-    // Children: the header cells, then the data cells row by row.
-    int childCount() const override { return grid()->colCount() * grid()->rowCount(); }
-    QAccessibleInterface* child(int index) const override {
-        if (index < 0 || index >= childCount())
-            return nullptr;
-        return cellInterface(index % grid()->colCount(), index / grid()->colCount());
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        for (const auto& [at, id] : cells_) {
-            if (QAccessible::accessibleInterface(id) == child)
-                return at.second * grid()->colCount() + at.first;
-        }
-        return -1;
-    }
-    QAccessibleInterface* childAt(int x, int y) const override {
-        for (int i = 0; i < childCount(); ++i) {
-            QAccessibleInterface* c = child(i);
-            if (c->rect().contains(x, y))
-                return c;
-        }
-        return nullptr;
-    }
-
-    // The current cell, while the grid has the focus.
-    QAccessibleInterface* focusChild() const override {
-        return grid()->hasFocus() ? cellInterface(grid()->currentCol(), grid()->currentRow())
-                                  : nullptr;
-    }
-
-    QAccessibleInterface* caption() const override { return nullptr; }
-    QAccessibleInterface* summary() const override { return nullptr; }
-    QAccessibleInterface* cellAt(int row, int column) const override {
-        if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
-            return nullptr;
-        return cellInterface(column, row + 1);
-    }
-    int columnCount() const override { return grid()->colCount(); }
-    int rowCount() const override { return grid()->rowCount() - 1; }
-    QString columnDescription(int column) const override {
-        return column >= 0 && column < columnCount() ? grid()->cell(column, 0) : QString();
-    }
-    QString rowDescription(int) const override { return {}; }
-    int selectedCellCount() const override { return 0; }
-    int selectedColumnCount() const override { return 0; }
-    int selectedRowCount() const override { return 0; }
-    QList<QAccessibleInterface*> selectedCells() const override { return {}; }
-    QList<int> selectedColumns() const override { return {}; }
-    QList<int> selectedRows() const override { return {}; }
-    bool isColumnSelected(int) const override { return false; }
-    bool isRowSelected(int) const override { return false; }
-    bool selectRow(int) override { return false; }
-    bool selectColumn(int) override { return false; }
-    bool unselectRow(int) override { return false; }
-    bool unselectColumn(int) override { return false; }
-    void modelChange(QAccessibleTableModelChangeEvent*) override {}
-
-    QAccessibleInterface* cellInterface(int col, int row) const {
-        auto found = cells_.find({col, row});
-        if (found != cells_.end())
-            return QAccessible::accessibleInterface(found->second);
-        auto* cell = new GridCellAccessible(grid(), col, row);
-        cells_.emplace(std::make_pair(col, row), QAccessible::registerAccessibleInterface(cell));
-        return cell;
-    }
-
-private:
-    StringGrid* grid() const { return static_cast<StringGrid*>(widget()); }
-
-    mutable std::map<std::pair<int, int>, QAccessible::Id> cells_;
-};
-
-void GridFocusWatcher::tell() {
-    const std::pair<int, int> now{grid_->currentCol(), grid_->currentRow()};
-    if (!grid_->hasFocus() || now == told_)
-        return;
-    auto* table = dynamic_cast<GridAccessible*>(QAccessible::queryAccessibleInterface(grid_));
-    if (!table)
-        return;
-    told_ = now;
-    QAccessibleEvent event(table->cellInterface(now.first, now.second), QAccessible::Focus);
-    QAccessible::updateAccessibility(&event);
-}
-
-QRect GridCellAccessible::rect() const {
-    if (!isValid() || !grid_->isVisible())
-        return {};
-    int x = 0;
-    for (int c = 0; c < col_; ++c)
-        x += grid_->colWidth(c) + StringGrid::kLineWidth;
-    const int y = row_ * (grid_->rowHeight() + StringGrid::kLineWidth);
-    const QPoint scrolled(grid_->horizontalScrollBar()->value(),
-                          grid_->verticalScrollBar()->value());
-    const QPoint topLeft = grid_->viewport()->mapToGlobal(QPoint(x, y) - scrolled);
-    return {topLeft, QSize(grid_->colWidth(col_), grid_->rowHeight())};
-}
-
-QList<QAccessibleInterface*> GridCellAccessible::columnHeaderCells() const {
-    auto* table = static_cast<GridAccessible*>(parent());
-    return table ? QList<QAccessibleInterface*>{table->cellInterface(col_, 0)}
-                 : QList<QAccessibleInterface*>{};
-}
-
 // Says nothing and does nothing: a frame strip, a face kept for copying, a backdrop.
 bool silent(QAccessibleInterface* control) {
     QAccessibleActionInterface* actions = control->actionInterface();
@@ -448,8 +218,6 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
         return new LabelAccessible(static_cast<StaticText*>(object));
     if (className == QLatin1String("tk::Label"))
         return new LabelAccessible(static_cast<Label*>(object));
-    if (className == QLatin1String("tk::StringGrid"))
-        return new GridAccessible(static_cast<StringGrid*>(object));
     if (className == QLatin1String("tk::Window"))
         return new WindowAccessible(static_cast<Window*>(object));
     return nullptr;

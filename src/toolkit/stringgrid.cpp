@@ -1,64 +1,246 @@
 #include "toolkit/stringgrid.h"
 
+#include <QAbstractItemDelegate>
+#include <QAbstractTableModel>
+#include <QAccessible>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
+#include <vector>
 
 #include "toolkit/fonts.h"
 #include "toolkit/window.h"
 
 namespace tk {
 
+// The texts by column and row, row 0 the header's: the view's header reads that row, its rows
+// the ones under it.
+class StringGridModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(rows_.size()) - 1;
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : columns_;
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || role != Qt::DisplayRole)
+            return {};
+        return text(index.column(), index.row() + 1);
+    }
+    // The rows have no headers: a reader would say a row's number before its cells.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+            section >= columns_)
+            return {};
+        return text(section, 0);
+    }
+    // Not selectable, as the view selects nothing: a reader would say "not selected" of each.
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+    }
+
+    QString text(int col, int row) const { return rows_.at(static_cast<std::size_t>(row)).at(col); }
+    void setText(int col, int row, const QString& text) {
+        rows_.at(static_cast<std::size_t>(row))[col] = text;
+        if (row == 0) {
+            emit headerDataChanged(Qt::Horizontal, col, col);
+        } else {
+            const QModelIndex at = index(row - 1, col);
+            emit dataChanged(at, at, {Qt::DisplayRole});
+        }
+    }
+
+    // Texts stay where they were; Qt's view keeps its current cell and column widths.
+    void setColumns(int n) {
+        if (n > columns_)
+            beginInsertColumns({}, columns_, n - 1);
+        else if (n < columns_)
+            beginRemoveColumns({}, n, columns_ - 1);
+        else
+            return;
+        const bool added = n > columns_;
+        columns_ = n;
+        for (QStringList& row : rows_)
+            row.resize(n);
+        if (added)
+            endInsertColumns();
+        else
+            endRemoveColumns();
+    }
+    // With the header row.
+    void setRows(int n) {
+        const int data = rowCount();
+        if (n - 1 > data)
+            beginInsertRows({}, data, n - 2);
+        else if (n - 1 < data)
+            beginRemoveRows({}, n - 1, data - 1);
+        else
+            return;
+        rows_.resize(static_cast<std::size_t>(n), QStringList());
+        for (QStringList& row : rows_)
+            row.resize(columns_);
+        if (n - 1 > data)
+            endInsertRows();
+        else
+            endRemoveRows();
+    }
+
+private:
+    std::vector<QStringList> rows_{QStringList()};
+    int columns_ = 0;
+};
+
+namespace {
+
+// A cell in the grid's look: its ground, its text from 2 px in, and the line on its right; the
+// header's cells are ruled off below too. `section` holds the cell and the lines that follow it.
+void paintCell(QPainter& p, const StringGrid& grid, const QRect& section, const QString& text,
+               bool header, bool focused) {
+    const QPalette& palette = grid.palette();
+    const QRect cell(section.topLeft(),
+                     QSize(section.width() - StringGrid::kLineWidth, grid.rowHeight()));
+    p.fillRect(section, header ? palette.color(QPalette::Button) : grid.cellColor());
+    p.setFont(grid.font());
+    p.setPen(palette.color(header ? QPalette::ButtonText : QPalette::Text));
+    p.drawText(cell.adjusted(2, 2, -2, 0), Qt::AlignLeft | Qt::AlignTop, text);
+    if (focused) {
+        p.setPen(QPen(palette.color(QPalette::Text), 1, Qt::DotLine));
+        p.drawRect(cell.adjusted(0, 0, -1, -1));
+    }
+    const QColor line = palette.color(QPalette::Dark);
+    p.fillRect(QRect(cell.right() + 1, section.top(), StringGrid::kLineWidth, section.height()),
+               line);
+    if (header)
+        p.fillRect(
+            QRect(section.left(), cell.bottom() + 1, section.width(), StringGrid::kLineWidth),
+            line);
+}
+
+class CellDelegate : public QAbstractItemDelegate {
+public:
+    explicit CellDelegate(StringGrid* grid) : QAbstractItemDelegate(grid), grid_(*grid) {}
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        paintCell(*p, grid_, option.rect, index.data().toString(), false,
+                  showsFocus(grid_) && index == grid_.currentIndex());
+    }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
+        return {grid_.colWidth(index.column()), grid_.rowHeight()};
+    }
+
+private:
+    const StringGrid& grid_;
+};
+
+// The header row, drawn as the cells are, on the cells' ground where the columns end.
+class HeaderRow : public QHeaderView {
+public:
+    explicit HeaderRow(StringGrid* grid) : QHeaderView(Qt::Horizontal, grid), grid_(*grid) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(viewport());
+        p.fillRect(viewport()->rect(), grid_.cellColor());
+        for (int col = 0; col < count(); ++col) {
+            const QRect section(sectionViewportPosition(col), 0, sectionSize(col), height());
+            paintCell(p, grid_, section, grid_.cell(col, 0), true, false);
+        }
+    }
+
+private:
+    const StringGrid& grid_;
+};
+
+} // namespace
+
 StringGrid::StringGrid(QWidget* parent)
-    : QAbstractScrollArea(parent),
+    : QTableView(parent), model_(new StringGridModel(this)),
       canvasFont_(pixelFont(QStringLiteral("MS Sans Serif"), pointsToPixels(8))) {
+    setHorizontalHeader(new HeaderRow(this));
+    setModel(model_);
+    setItemDelegate(new CellDelegate(this));
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);
+    setShowGrid(false);
+    setSelectionMode(NoSelection);
+    setEditTriggers(NoEditTriggers);
+    setHorizontalScrollMode(ScrollPerPixel);
+    setVerticalScrollMode(ScrollPerPixel);
+    verticalHeader()->hide();
+    for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
+        header->setMinimumSectionSize(0);
+        header->setSectionResizeMode(QHeaderView::Fixed);
+    }
+    horizontalHeader()->setDefaultSectionSize(64 + kLineWidth);
+    horizontalHeader()->setSectionsClickable(false);
     setColCount(1);
+    layOutRows();
+}
+
+StringGrid::~StringGrid() = default;
+
+int StringGrid::colCount() const {
+    return model_->columnCount();
 }
 
 void StringGrid::setColCount(int n) {
-    widths_.resize(static_cast<std::size_t>(qMax(1, n)), 64);
-    for (QStringList& row : cells_)
-        row.resize(colCount());
-    updateScrollBars();
+    model_->setColumns(qMax(1, n));
+    setCurrent(currentCol(), currentRow());
+}
+
+int StringGrid::rowCount() const {
+    return model_->rowCount() + 1;
 }
 
 void StringGrid::setRowCount(int n) {
-    rows_ = qMax(1, n);
-    cells_.resize(static_cast<std::size_t>(rows_), QStringList());
-    for (QStringList& row : cells_)
-        row.resize(colCount());
-    curRow_ = qMin(curRow_, rows_ - 1);
-    updateScrollBars();
+    model_->setRows(qMax(1, n));
+    layOutRows();
+    setCurrent(currentCol(), currentRow());
+}
+
+int StringGrid::colWidth(int col) const {
+    return horizontalHeader()->sectionSize(col) - kLineWidth;
 }
 
 void StringGrid::setColWidth(int col, int width) {
-    widths_.at(static_cast<std::size_t>(col)) = width;
-    updateScrollBars();
+    horizontalHeader()->resizeSection(col, width + kLineWidth);
 }
 
 void StringGrid::setRowHeight(int height) {
     rowHeight_ = height;
-    updateScrollBars();
+    layOutRows();
+}
+
+// Each row owns the line under it but the last: n rows of height h take n * (h + 1) - 1 px.
+void StringGrid::layOutRows() {
+    QHeaderView* rows = verticalHeader();
+    for (int row = 0; row < rows->count(); ++row)
+        rows->resizeSection(row, row + 1 < rows->count() ? rowHeight_ + kLineWidth : rowHeight_);
+    horizontalHeader()->setFixedHeight(rowHeight_ + kLineWidth);
+}
+
+QColor StringGrid::cellColor() const {
+    return palette().color(QPalette::Base);
 }
 
 void StringGrid::setCellColor(const QColor& c) {
-    cellColor_ = c;
-    viewport()->update();
+    QPalette p = palette();
+    p.setColor(QPalette::Base, c);
+    setPalette(p);
 }
 
 QString StringGrid::cell(int col, int row) const {
-    return cells_.at(static_cast<std::size_t>(row)).at(col);
+    return model_->text(col, row);
 }
 
 void StringGrid::setCell(int col, int row, const QString& text) {
-    cells_.at(static_cast<std::size_t>(row))[col] = text;
-    viewport()->update();
+    model_->setText(col, row, text);
 }
 
 int StringGrid::canvasTextWidth(const QString& text) const {
@@ -70,104 +252,53 @@ int StringGrid::canvasTextHeight(const QString& text) const {
     return surfaceLineHeight(painted_ ? font() : canvasFont_);
 }
 
-QSize StringGrid::contentSize() const {
-    // Lines stand between cells: n cells need n - 1 of them to fit.
-    int w = -kLineWidth;
-    for (int cw : widths_)
-        w += cw + kLineWidth;
-    return {w, rows_ * (rowHeight_ + kLineWidth) - kLineWidth};
+int StringGrid::currentCol() const {
+    return qMax(0, currentIndex().column());
 }
 
-QSize StringGrid::viewportSizeHint() const {
-    return contentSize();
-}
-
-void StringGrid::updateScrollBars() {
-    // Each bar takes room from the other direction, so decide both before setting either.
-    const QSize content = contentSize();
-    const QSize room = maximumViewportSize();
-    const int barWidth = verticalScrollBar()->sizeHint().width();
-    const int barHeight = horizontalScrollBar()->sizeHint().height();
-    bool needV = content.height() > room.height();
-    const bool needH = content.width() > room.width() - (needV ? barWidth : 0);
-    needV = needV || (needH && content.height() > room.height() - barHeight);
-    const QSize view(room.width() - (needV ? barWidth : 0),
-                     room.height() - (needH ? barHeight : 0));
-    horizontalScrollBar()->setRange(0, qMax(0, content.width() - view.width()));
-    horizontalScrollBar()->setPageStep(view.width());
-    verticalScrollBar()->setRange(0, qMax(0, content.height() - view.height()));
-    verticalScrollBar()->setPageStep(view.height());
-    viewport()->update();
-}
-
-void StringGrid::resizeEvent(QResizeEvent* event) {
-    QAbstractScrollArea::resizeEvent(event);
-    updateScrollBars();
-}
-
-void StringGrid::paintEvent(QPaintEvent*) {
-    painted_ = true;
-    QPainter p(viewport());
-    p.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
-    p.fillRect(QRect(QPoint(0, 0), contentSize().expandedTo(viewport()->size())), cellColor_);
-    p.setFont(font());
-    const QColor fixedColor = palette().color(QPalette::Button);
-    const QColor lineColor = palette().color(QPalette::Dark);
-    int y = 0;
-    for (int row = 0; row < rows_; ++row) {
-        int x = 0;
-        for (int col = 0; col < colCount(); ++col) {
-            QRect cellRect(x, y, colWidth(col), rowHeight_);
-            if (row == 0) {
-                p.fillRect(cellRect, fixedColor);
-                p.setPen(palette().color(QPalette::ButtonText));
-            } else {
-                p.setPen(palette().color(QPalette::Text));
-            }
-            p.drawText(cellRect.adjusted(2, 2, -2, 0), Qt::AlignLeft | Qt::AlignTop,
-                       cells_[static_cast<std::size_t>(row)][col]);
-            if (row > 0 && row == curRow_ && col == curCol_ && hasFocus()) {
-                p.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
-                p.drawRect(cellRect.adjusted(0, 0, -1, -1));
-            }
-            x += colWidth(col);
-            p.fillRect(QRect(x, y, kLineWidth, rowHeight_ + kLineWidth), lineColor);
-            x += kLineWidth;
-        }
-        y += rowHeight_;
-        if (row == 0) // only the header row is ruled off
-            p.fillRect(QRect(0, y, x, kLineWidth), lineColor);
-        y += kLineWidth;
-    }
+int StringGrid::currentRow() const {
+    return currentIndex().row() + 1;
 }
 
 void StringGrid::setCurrent(int col, int row) {
-    curCol_ = qBound(0, col, colCount() - 1);
-    curRow_ = qBound(qMin(1, rows_ - 1), row, rows_ - 1);
+    if (model_->rowCount() == 0)
+        return;
+    const QModelIndex at =
+        model_->index(qBound(1, row, rowCount() - 1) - 1, qBound(0, col, colCount() - 1));
+    selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+    // The focus mark shows from the first key on, and goes with a click, moved or not.
     viewport()->update();
 }
 
+void StringGrid::paintEvent(QPaintEvent* event) {
+    painted_ = true;
+    QTableView::paintEvent(event);
+}
+
+// The keys of a string grid and no more: no search by typing, no paging, no copying.
 void StringGrid::keyPressEvent(QKeyEvent* event) {
     if (handlerKeptKey(onKeyPress, event))
         return;
+    const int col = currentCol();
+    const int row = currentRow();
     switch (event->key()) {
     case Qt::Key_Up:
-        setCurrent(curCol_, curRow_ - 1);
+        setCurrent(col, row - 1);
         break;
     case Qt::Key_Down:
-        setCurrent(curCol_, curRow_ + 1);
+        setCurrent(col, row + 1);
         break;
     case Qt::Key_Left:
-        setCurrent(curCol_ - 1, curRow_);
+        setCurrent(col - 1, row);
         break;
     case Qt::Key_Right:
-        setCurrent(curCol_ + 1, curRow_);
+        setCurrent(col + 1, row);
         break;
     case Qt::Key_Home:
-        setCurrent(0, curRow_);
+        setCurrent(0, row);
         break;
     case Qt::Key_End:
-        setCurrent(colCount() - 1, curRow_);
+        setCurrent(colCount() - 1, row);
         break;
     default:
         event->ignore();
@@ -177,19 +308,37 @@ void StringGrid::keyPressEvent(QKeyEvent* event) {
 }
 
 void StringGrid::mousePressEvent(QMouseEvent* event) {
-    QPoint at = event->position().toPoint() +
-                QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    int row = at.y() / (rowHeight_ + kLineWidth);
-    int x = 0;
-    for (int col = 0; col < colCount(); ++col) {
-        x += colWidth(col) + kLineWidth;
-        if (at.x() < x) {
-            if (row > 0 && row < rows_)
-                setCurrent(col, row);
-            break;
-        }
-    }
-    setFocus(Qt::MouseFocusReason);
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (at.isValid())
+        setCurrent(at.column(), at.row() + 1);
+}
+
+// A drag does not move the current cell.
+void StringGrid::mouseMoveEvent(QMouseEvent* event) {
+    event->ignore();
+}
+
+// Qt tells a reader of the grid's focus once this has run, and of the current cell only when it
+// moves: the reader, which reads a table from its focused cell, is told that cell after.
+void StringGrid::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    QMetaObject::invokeMethod(this, &StringGrid::tellCurrent, Qt::QueuedConnection);
+}
+
+void StringGrid::tellCurrent() {
+    const QModelIndex current = currentIndex();
+    if (!QAccessible::isActive() || !hasFocus() || !current.isValid())
+        return;
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(this);
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(
+        table->indexOfChild(table->tableInterface()->cellAt(current.row(), current.column())));
+    QAccessible::updateAccessibility(&event);
+}
+
+// A hidden grid's cells are nowhere: a reader must not find them where the window last stood.
+QRect StringGrid::visualRect(const QModelIndex& index) const {
+    return isVisible() ? QTableView::visualRect(index) : QRect();
 }
 
 } // namespace tk

@@ -1,33 +1,39 @@
 #pragma once
-// A grid of texts with one fixed header row. Cells show plain text; nothing can be edited or
-// resized; the current cell moves with the keys and the mouse.
+// A grid of texts with one fixed header row, on Qt's table view: the header row is the view's
+// header, the rows under it a model of their own, so that a screen reader meets Qt's table with
+// its column headers. Cells show plain text; nothing can be edited, selected or resized; the
+// current cell moves with the keys and the mouse, and its mark shows as the other controls' focus
+// does, once the keyboard is in use.
 
-#include <QAbstractScrollArea>
 #include <QColor>
 #include <QFont>
-#include <QStringList>
+#include <QTableView>
 #include <functional>
-#include <vector>
 
 namespace tk {
 
-class StringGrid : public QAbstractScrollArea {
+class StringGridModel;
+
+class StringGrid : public QTableView {
     Q_OBJECT
     Q_PROPERTY(int colCount READ colCount WRITE setColCount)
     Q_PROPERTY(int rowCount READ rowCount WRITE setRowCount)
     Q_PROPERTY(QColor cellColor READ cellColor WRITE setCellColor)
 public:
     explicit StringGrid(QWidget* parent = nullptr);
+    ~StringGrid() override;
 
-    int colCount() const { return static_cast<int>(widths_.size()); }
+    int colCount() const;
     void setColCount(int n);
-    int rowCount() const { return rows_; }
+    // With the header row, row 0.
+    int rowCount() const;
     void setRowCount(int n);
-    int colWidth(int col) const { return widths_.at(static_cast<std::size_t>(col)); }
+    // A cell's own width and height, without the line beside or under it.
+    int colWidth(int col) const;
     void setColWidth(int col, int width);
     int rowHeight() const { return rowHeight_; }
     void setRowHeight(int height);
-    QColor cellColor() const { return cellColor_; }
+    QColor cellColor() const;
     void setCellColor(const QColor& c);
 
     QString cell(int col, int row) const;
@@ -37,8 +43,8 @@ public:
     int canvasTextWidth(const QString& text) const;
     int canvasTextHeight(const QString& text) const;
 
-    int currentCol() const { return curCol_; }
-    int currentRow() const { return curRow_; }
+    int currentCol() const;
+    int currentRow() const;
     // Kept inside the grid and under the header row.
     void setCurrent(int col, int row);
 
@@ -47,25 +53,23 @@ public:
 
     static constexpr int kLineWidth = 1;
 
+    // Nowhere while the grid is hidden.
+    QRect visualRect(const QModelIndex& index) const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    QSize viewportSizeHint() const override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
-    QSize contentSize() const;
-    void updateScrollBars();
+    void layOutRows();
+    void tellCurrent();
 
-    std::vector<int> widths_;
-    std::vector<QStringList> cells_;
-    int rows_ = 0;
-    int rowHeight_ = 18;
-    int curCol_ = 0;
-    int curRow_ = 1;
-    QColor cellColor_ = Qt::white;
+    StringGridModel* model_;
     QFont canvasFont_;
+    int rowHeight_ = 18;
     bool painted_ = false;
 };
 

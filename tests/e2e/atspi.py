@@ -11,7 +11,9 @@ Usage: atspi.py PID cells | press POSITION | button NAME | text NAME | table | w
             a hidden window's name is left out (what a toolkit calls it then differs by release)
   clutter   what a reader meets that says and does nothing, "role in WINDOW at X,Y WxH" a line
   current   the showing table's focused cell: "row column name"
-  cells-showing  how many cells of the results table, shown or not, say that they are showing
+  cells-showing  how many cells of the results table, header cells with them, shown or not, say
+            that they are showing (the table's other parts, such as the corner of its headers, are
+            not cells)
   controls  the showing window named TITLE, then its buttons, labels and links, a line each:
             "role|name|description|states" (of focusable, focused: those it has)
 Exits with status 1 when what it looks for is not (yet) there.
@@ -108,6 +110,10 @@ def clutter(node):
     return pyatspi.ROLE_TABLE not in (node.getRole(), node.parent.getRole())
 
 
+CELL_ROLES = (pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_COLUMN_HEADER, pyatspi.ROLE_ROW_HEADER,
+              pyatspi.ROLE_TABLE_COLUMN_HEADER, pyatspi.ROLE_TABLE_ROW_HEADER)
+
+
 def all_tables(app):
     return [n for n in walk(app) if n.getRole() == pyatspi.ROLE_TABLE]
 
@@ -171,7 +177,8 @@ def main():
         row, column, cell = focused[0]
         print(row, column, cell.name)
     elif command == "cells-showing":
-        print(sum(1 for t in all_tables(app) for c in t if c is not None and showing(c)))
+        print(sum(1 for t in all_tables(app) for c in t
+                  if c is not None and c.getRole() in CELL_ROLES and showing(c)))
     elif command == "controls":
         windows = [w for w in app if w is not None and w.name == args[0] and showing(w)]
         if len(windows) != 1:

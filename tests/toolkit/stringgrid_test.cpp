@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QTest>
+#include <utility>
 #include <vector>
 
 #include "toolkit/fonts.h"
@@ -61,6 +63,24 @@ TEST_F(StringGridTest, EnterReachesTheKeyHandler) {
     EXPECT_EQ(keys, (std::vector<int>{13, 'k'}));
 }
 
+// A press makes the cell under it current, but not in the header row; a drag takes it nowhere.
+TEST_F(StringGridTest, APressMakesItsCellCurrent) {
+    window.show();
+    const auto centre = [&](int col, int row) {
+        return grid->visualRect(grid->model()->index(row - 1, col)).center();
+    };
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(1, 3));
+    EXPECT_EQ(std::pair(grid->currentCol(), grid->currentRow()), std::pair(1, 3));
+
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, centre(0, 2));
+    QTest::mouseMove(grid->viewport(), centre(2, 4));
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, centre(2, 4));
+    EXPECT_EQ(std::pair(grid->currentCol(), grid->currentRow()), std::pair(0, 2));
+
+    QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(std::pair(grid->currentCol(), grid->currentRow()), std::pair(0, 2));
+}
+
 struct Move {
     const char* name;
     std::vector<Qt::Key> keys;
@@ -73,6 +93,8 @@ class StringGridKeys : public StringGridTest, public testing::WithParamInterface
 
 // The header row is fixed: the current cell never goes there.
 TEST_P(StringGridKeys, MoveTheCurrentCellWithinTheBody) {
+    for (int col = 0; col < 3; ++col)
+        grid->setCell(col, 3, QStringLiteral("apple"));
     window.show();
     grid->setFocus();
     for (Qt::Key k : GetParam().keys)
@@ -83,14 +105,19 @@ TEST_P(StringGridKeys, MoveTheCurrentCellWithinTheBody) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, StringGridKeys,
-    testing::Values(Move{"UpStaysBelowTheHeader", {Qt::Key_Up}, 0, 1},
-                    Move{"DownToTheLastRow",
-                         {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down},
-                         0,
-                         4},
-                    Move{"EndThenLeft", {Qt::Key_End, Qt::Key_Left}, 1, 1},
-                    Move{"RightPastTheEnd", {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right}, 2, 1},
-                    Move{"Home", {Qt::Key_End, Qt::Key_Down, Qt::Key_Home}, 0, 2}),
+    testing::Values(
+        Move{"UpStaysBelowTheHeader", {Qt::Key_Up}, 0, 1},
+        Move{"DownToTheLastRow",
+             {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down},
+             0,
+             4},
+        Move{"EndThenLeft", {Qt::Key_End, Qt::Key_Left}, 1, 1},
+        Move{"RightPastTheEnd", {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right}, 2, 1},
+        Move{"Home", {Qt::Key_End, Qt::Key_Down, Qt::Key_Home}, 0, 2},
+        // Tab leaves the grid to the window; it does not go from cell to cell.
+        Move{"TabIsNotACellMove", {Qt::Key_Down, Qt::Key_Tab}, 0, 2},
+        // No paging, and no search by the letters typed: a cell below reads "apple".
+        Move{"PagesAndLettersMoveNothing", {Qt::Key_Right, Qt::Key_A, Qt::Key_PageDown}, 1, 1}),
     [](const testing::TestParamInfo<Move>& info) { return info.param.name; });
 
 } // namespace

@@ -316,13 +316,24 @@ protected:
     void prepare() override { writeListFile(records({{"<b>x</b>", 3, 4}, {"&amp;", 5, 6}})); }
 };
 
-// Columns where row 1 of the grid shows anything but its ground.
+// The column header cells that a table's cell names. Qt makes them anew at each asking and leaves
+// them to the asker; a reader's bridge gives each an id, and so hands it to Qt's cache.
+QList<QAccessibleInterface*> headersOf(QAccessibleInterface* cell) {
+    const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
+    for (QAccessibleInterface* header : headers)
+        QAccessible::uniqueId(header);
+    return headers;
+}
+
+// Columns where row 1 of the grid, under the header row and its line, shows anything but its
+// ground.
 int inkWidthInFirstRow(tk::StringGrid& grid) {
-    const QImage shot = grid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const int top = grid.rowHeight() + tk::StringGrid::kLineWidth;
+    const QImage shot = grid.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int border = grid.frameWidth();
+    const int top = border + grid.rowHeight() + tk::StringGrid::kLineWidth;
     int left = shot.width(), right = -1;
     for (int y = top; y < top + grid.rowHeight(); ++y) {
-        for (int x = 0; x < grid.colWidth(0); ++x) {
+        for (int x = border; x < border + grid.colWidth(0); ++x) {
             if (QColor(shot.pixel(x, y)) != grid.cellColor()) {
                 left = std::min(left, x);
                 right = std::max(right, x);
@@ -348,9 +359,8 @@ TEST_F(StoredNames, TheResultsGridIsATableWithItsHeaderAndShowsNamesLiterally) {
         columns = t->columnCount();
         for (int c = 0; c < columns; ++c) {
             descriptions.push_back(t->columnDescription(c));
-            QAccessibleTableCellInterface* cell = t->cellAt(0, c)->tableCellInterface();
-            ASSERT_NE(cell, nullptr);
-            const QList<QAccessibleInterface*> header = cell->columnHeaderCells();
+            ASSERT_NE(t->cellAt(0, c)->tableCellInterface(), nullptr);
+            const QList<QAccessibleInterface*> header = headersOf(t->cellAt(0, c));
             ASSERT_EQ(header.size(), 1);
             EXPECT_EQ(header[0]->role(), QAccessible::ColumnHeader);
             headers.push_back(header[0]->text(QAccessible::Name));
@@ -359,6 +369,8 @@ TEST_F(StoredNames, TheResultsGridIsATableWithItsHeaderAndShowsNamesLiterally) {
                  t->cellAt(8, 0)->text(QAccessible::Name)};
         clicks = t->cellAt(1, 1)->text(QAccessible::Name);
         EXPECT_EQ(t->cellAt(0, 0)->role(), QAccessible::Cell);
+        // A reader (Orca 51) says "not selected" after each cell that could be.
+        EXPECT_FALSE(t->cellAt(0, 0)->state().selectable);
         EXPECT_EQ(t->cellAt(9, 0), nullptr) << "the header is not a data row";
         // The grid has the focus; its current cell starts in the first row, and moves with
         // the keys.
@@ -416,14 +428,15 @@ ModalScript::Step readOpening(TF_Best* best, Opening& out, int downs) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         out.row = grid.currentRow();
         QAccessibleInterface* current = iface(&grid)->tableInterface()->cellAt(out.row - 1, 0);
+        // The last focus the grid tells is its current cell's, after the grid's own.
         const auto told = [&] {
-            const Seen* lastCell = nullptr; // cells have no object of their own
+            const Seen* last = nullptr;
             for (const Seen& e : seen()) {
-                if (e.type == QAccessible::Focus && !e.object)
-                    lastCell = &e;
+                if (e.type == QAccessible::Focus && e.object == &grid)
+                    last = &e;
             }
-            return lastCell && lastCell->iface == current &&
-                   iface(&grid)->focusChild() == current && current->state().focused;
+            return last && last->iface == current && iface(&grid)->focusChild() == current &&
+                   current->state().focused;
         };
         // The cell takes the focus once the window is active, which the platform may report
         // only after the window has shown (Qt 6.8 and 6.11 under load).
@@ -466,8 +479,9 @@ TEST_F(TwoBetter, TheResultsOpenOnTheNewResultOrTheFirstRowAndTheirCellsHideWith
             EXPECT_TRUE(table->cellAt(row, col)->rect().isEmpty());
         }
     }
-    EXPECT_TRUE(
-        table->cellAt(0, 0)->tableCellInterface()->columnHeaderCells()[0]->state().invisible);
+    const QList<QAccessibleInterface*> header = headersOf(table->cellAt(0, 0));
+    ASSERT_EQ(header.size(), 1);
+    EXPECT_TRUE(header[0]->state().invisible);
 
     // Opened again by the button, it starts at the top, not where the last visit left off.
     ModalScript button({readOpening(best_, afterButton, 0)});
