@@ -3,6 +3,7 @@
 #include "ui_abot.h"
 
 #include "abot_settings.h"
+#include "toolkit/application.h"
 #include "toolkit/shell.h"
 
 namespace {
@@ -14,9 +15,9 @@ TAbout::TAbout(tk::Window& owner, const tk::Frame& frame, const tk::FlatButton& 
       closeGlyphOf_(closeGlyphOf) {
     ui->setupUi(this);
     tk::alignFrame(tk::frameOf(*ui), ui->Panel1);
-    ui->Close_B->onClick = [this] { Close_BClick(); };
-    ui->ProgramIcon->onClick = [this] { Label4Click(); };
-    ui->Label4->onClick = [this] { Label4Click(); };
+    connect(ui->Close_B, &tk::FlatButton::clicked, this, tk::handler(this, &TAbout::Close_BClick));
+    connect(ui->ProgramIcon, &tk::Picture::clicked, this, tk::handler(this, &TAbout::Label4Click));
+    connect(ui->Label4, &tk::LinkLabel::clicked, this, tk::handler(this, &TAbout::Label4Click));
     ui->Copyright->setCaption(QStringLiteral("Автор: ") + QString::fromUtf8(kAuthor));
     ui->Label4->setCaption(QStringLiteral("E-Mail: ") + QString::fromUtf8(kEmail));
     // The logo does what the e-mail line does, so a screen reader names it alike.

@@ -2,6 +2,7 @@
 
 #include "ui_best.h"
 
+#include "toolkit/application.h"
 #include "toolkit/text.h"
 
 namespace {
@@ -15,7 +16,7 @@ TF_Best::TF_Best(tk::Window& owner, const tk::Frame& frame)
     tk::alignFrame(tk::frameOf(*ui), ui->list);
     setCentreOnDesktop(true);
     setActiveControl(ui->list);
-    ui->Close_B->onClick = [this] { Close_BClick(); };
+    connect(ui->Close_B, &tk::FlatButton::clicked, this, tk::handler(this, &TF_Best::Close_BClick));
     ui->list->onKeyPress = [this](int& key) { FormKeyPress(key); };
     // The title a reader names the window by is the one shown, not the one of the layout. The
     // title's own line, which a reader reads as the window opens, says what the window holds:

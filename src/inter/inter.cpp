@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "toolkit/application.h"
+
 TForm3::TForm3(tk::Window& owner, const tk::Frame& frame, const tk::FlatButton& closeGlyphOf)
     : tk::Window(&owner), ui(std::make_unique<Ui::TForm3>()), mainFrame_(frame),
       closeGlyphOf_(closeGlyphOf) {
@@ -11,8 +13,9 @@ TForm3::TForm3(tk::Window& owner, const tk::Frame& frame, const tk::FlatButton& 
     tk::alignFrame(tk::frameOf(*ui));
     ui->Edit1->raise(); // over the frame strips it overlaps
     setActiveControl(ui->Edit1);
-    ui->Edit1->onKeyPress = [this](int& key) { Edit1KeyPress(key); };
-    ui->Close_B->onClick = [this] { Close_BClick(); };
+    connect(ui->Edit1, &tk::NameEdit::returnPressed, this,
+            tk::handler(this, &TForm3::Edit1KeyPress));
+    connect(ui->Close_B, &tk::FlatButton::clicked, this, tk::handler(this, &TForm3::Close_BClick));
     // Its title "Form3" is never shown; a screen reader names it by the question on its strip.
     setAccessibleName(ui->Label1->text());
 }
@@ -36,11 +39,8 @@ void TForm3::confirm() {
     close();
 }
 
-void TForm3::Edit1KeyPress(int& key) {
-    if (key == 13) {
-        key = 0;
-        confirm();
-    }
+void TForm3::Edit1KeyPress() {
+    confirm();
 }
 
 void TForm3::Close_BClick() {

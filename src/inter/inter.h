@@ -20,7 +20,8 @@ public:
     ~TForm3() override;
 
     void FormCreate() override;
-    void Edit1KeyPress(int& key);
+    // Enter typed in the edit.
+    void Edit1KeyPress();
     void Close_BClick();
 
     // Shows the dialog modally; the text of the edit when the player confirmed it, nothing when

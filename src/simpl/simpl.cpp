@@ -14,6 +14,7 @@
 #include "inter/inter.h"
 #include "toolkit/align.h"
 #include "toolkit/application.h"
+#include "toolkit/flatbutton.h"
 #include "toolkit/fonts.h"
 #include "toolkit/frame.h"
 #include "toolkit/text.h"
@@ -68,12 +69,14 @@ Tmain::Tmain(std::filesystem::path listFile, SeedSource seed, std::unique_ptr<tk
                     {ui->i_r, tk::Side::Right}});
     if (listFile_.empty())
         listFile_ = game::listFileBesideExecutable();
-    timer_->onTimer = [this] { Timer1Timer(); };
-    ui->SpeedButton1->onClick = [this] { N4Click(); };
-    ui->SpeedButton2->onClick = [this] { SpeedButton2Click(); };
-    ui->SpeedButton3->onClick = [this] { SpeedButton3Click(); };
-    ui->Hide_B->onClick = [this] { Hide_BClick(); };
-    ui->Close_B->onClick = [this] { Close_BClick(); };
+    connect(timer_.get(), &tk::Ticker::timeout, this, tk::handler(this, &Tmain::Timer1Timer));
+    connect(ui->SpeedButton1, &tk::FlatButton::clicked, this, tk::handler(this, &Tmain::N4Click));
+    connect(ui->SpeedButton2, &tk::FlatButton::clicked, this,
+            tk::handler(this, &Tmain::SpeedButton2Click));
+    connect(ui->SpeedButton3, &tk::FlatButton::clicked, this,
+            tk::handler(this, &Tmain::SpeedButton3Click));
+    connect(ui->Hide_B, &tk::FlatButton::clicked, this, tk::handler(this, &Tmain::Hide_BClick));
+    connect(ui->Close_B, &tk::FlatButton::clicked, this, tk::handler(this, &Tmain::Close_BClick));
 }
 
 Tmain::~Tmain() = default;
@@ -147,9 +150,12 @@ void Tmain::createCell(game::position p) {
     auto* c = new tk::Picture(this);
     cells_[static_cast<std::size_t>(p - 1)] = c;
     c->setTag(p);
-    c->onClick = [this, c] { ie2click(c->tag()); };
-    c->onMouseDown = [this, c](Qt::MouseButton b) { Ie2MouseDown(c->tag(), b); };
-    c->onMouseUp = [this, c](Qt::MouseButton b) { Ie2MouseUp(c->tag(), b); };
+    connect(c, &tk::Picture::clicked, this,
+            [this, c] { tk::guarded([&] { ie2click(c->tag()); }); });
+    connect(c, &tk::Picture::mouseDown, this,
+            [this, c](Qt::MouseButton b) { tk::guarded([&] { Ie2MouseDown(c->tag(), b); }); });
+    connect(c, &tk::Picture::mouseUp, this,
+            [this, c](Qt::MouseButton b) { tk::guarded([&] { Ie2MouseUp(c->tag(), b); }); });
     c->setAutoSize(true);
     paintCell(p);
     c->move((game::colOf(p) - 1) * kFace + kBoardLeft, (game::rowOf(p) - 1) * kFace + kBoardTop);

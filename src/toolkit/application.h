@@ -58,8 +58,8 @@ private:
     std::vector<Window*> windows_;
 };
 
-// Runs an event handler; an exception it throws goes to the default handler. The toolkit calls
-// every handler through this, so that no exception ever unwinds through Qt.
+// Runs an event handler; an exception it throws goes to the default handler. Every handler runs
+// through this, so that no exception ever unwinds through Qt, which does not let them pass.
 template <class F> void guarded(F&& handler) {
     try {
         handler();
@@ -68,6 +68,13 @@ template <class F> void guarded(F&& handler) {
     } catch (...) {
         Application::instance()->showError(QStringLiteral("Unknown error"));
     }
+}
+
+// A window's handler as the slot of a control's signal, run through guarded():
+// connect(ui->Close_B, &FlatButton::clicked, this, handler(this, &Tmain::Close_BClick)).
+template <class Receiver, class... Args>
+auto handler(Receiver* receiver, void (Receiver::*member)(Args...)) {
+    return [receiver, member](Args... args) { guarded([&] { (receiver->*member)(args...); }); };
 }
 
 } // namespace tk

@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "toolkit/application.h"
 #include "toolkit/edge.h"
 #include "toolkit/picture.h"
 #include "toolkit/window.h"
@@ -22,13 +21,7 @@ QPixmap transparentGround(const QPixmap& glyph) {
     return shown;
 }
 
-FlatButton::FlatButton(QWidget* parent) : QAbstractButton(parent) {
-    setFocusPolicy(Qt::NoFocus);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (onClick)
-            guarded(onClick);
-    });
-}
+FlatButton::FlatButton(QWidget* parent) : Clickable(parent) {}
 
 void FlatButton::setSource(const QString& name) {
     source_ = name;
@@ -65,25 +58,18 @@ void FlatButton::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Enter:
         click();
         break;
-    // The arrows are the window's: a button would move the focus with them.
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        event->ignore();
-        break;
     default:
-        QAbstractButton::keyPressEvent(event);
+        Clickable::keyPressEvent(event);
     }
 }
 
 void FlatButton::enterEvent(QEnterEvent* event) {
-    QAbstractButton::enterEvent(event);
+    Clickable::enterEvent(event);
     update();
 }
 
 void FlatButton::leaveEvent(QEvent* event) {
-    QAbstractButton::leaveEvent(event);
+    Clickable::leaveEvent(event);
     update();
 }
 

@@ -3,13 +3,13 @@
 // tool-tip, and it clicks on a release over it. At rest only the glyph shows; under the pointer a
 // raised edge, while held down a sunken one. Space and Enter press it when it has the focus.
 
-#include <QAbstractButton>
 #include <QPixmap>
-#include <functional>
+
+#include "toolkit/clickable.h"
 
 namespace tk {
 
-class FlatButton : public QAbstractButton {
+class FlatButton : public Clickable {
     Q_OBJECT
     Q_PROPERTY(QString source READ source WRITE setSource)
 public:
@@ -20,8 +20,6 @@ public:
     // Takes a copy of the glyph, as stored; what shows has its ground made transparent.
     void setGlyph(const QPixmap& glyph);
     const QPixmap& glyph() const { return glyph_; }
-
-    std::function<void()> onClick;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

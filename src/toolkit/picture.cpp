@@ -5,7 +5,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "toolkit/application.h"
 #include "toolkit/edge.h"
 #include "toolkit/fonts.h"
 #include "toolkit/pictures.h"
@@ -78,7 +77,7 @@ void Canvas::textOut(int x, int y, const QString& text) {
     owner_.update();
 }
 
-Picture::Picture(QWidget* parent) : QWidget(parent) {}
+Picture::Picture(QWidget* parent) : Clickable(parent) {}
 
 void Picture::setAutoSize(bool on) {
     autoSize_ = on;
@@ -118,35 +117,25 @@ void Picture::paintEvent(QPaintEvent*) {
         drawFocusRect(p, rect().adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset));
 }
 
-void Picture::keyPressEvent(QKeyEvent* event) {
-    if (!clickedByKey(onClick, event))
-        QWidget::keyPressEvent(event);
-}
-
-void Picture::press(Qt::MouseButton button, bool mayClick) {
-    clickPending_ = mayClick && button == Qt::LeftButton;
-    if (onMouseDown)
-        guarded([&] { onMouseDown(button); });
-}
-
 void Picture::mousePressEvent(QMouseEvent* event) {
-    press(event->button(), true);
+    emit mouseDown(event->button());
+    if (event->button() == Qt::LeftButton)
+        Clickable::mousePressEvent(event);
+    event->accept();
 }
 
-// The second press of a double click presses but never clicks.
+// The second press of a double click presses but never clicks: the control is not held down, so
+// its release gives no click.
 void Picture::mouseDoubleClickEvent(QMouseEvent* event) {
-    press(event->button(), false);
+    emit mouseDown(event->button());
+    event->accept();
 }
 
 void Picture::mouseReleaseEvent(QMouseEvent* event) {
-    bool click = clickPending_ && event->button() == Qt::LeftButton &&
-                 rect().contains(event->position().toPoint());
     if (event->button() == Qt::LeftButton)
-        clickPending_ = false;
-    if (click && onClick)
-        guarded([&] { onClick(); });
-    if (onMouseUp)
-        guarded([&] { onMouseUp(event->button()); });
+        Clickable::mouseReleaseEvent(event);
+    emit mouseUp(event->button());
+    event->accept();
 }
 
 } // namespace tk

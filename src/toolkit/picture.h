@@ -1,12 +1,12 @@
 #pragma once
 // A picture control: shows its own copy of a picture, offers a drawing surface on it, and reports
-// press, click and release as a player makes them. With the focus, Space and Enter click it.
+// press and release with their button, and the click between them, as a player makes them.
 
 #include <QFont>
 #include <QIcon>
 #include <QPixmap>
-#include <QWidget>
-#include <functional>
+
+#include "toolkit/clickable.h"
 
 namespace tk {
 
@@ -39,7 +39,7 @@ private:
     static QFont defaultFont();
 };
 
-class Picture : public QWidget {
+class Picture : public Clickable {
     Q_OBJECT
     Q_PROPERTY(int tag READ tag WRITE setTag)
     Q_PROPERTY(bool autoSize READ autoSize WRITE setAutoSize)
@@ -63,23 +63,23 @@ public:
     const QPixmap& picture() const { return picture_; }
     Canvas& canvas() { return canvas_; }
 
-    std::function<void(Qt::MouseButton)> onMouseDown;
-    std::function<void()> onClick;
-    std::function<void(Qt::MouseButton)> onMouseUp;
-
     // The focus rectangle keeps this far inside the picture's edge.
     static constexpr int kFocusInset = 2;
+
+signals:
+    // Any button, before a left press presses the control; the release comes to the pressed
+    // control wherever the pointer is, after the click it gives.
+    void mouseDown(Qt::MouseButton button);
+    void mouseUp(Qt::MouseButton button);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend class Canvas;
-    void press(Qt::MouseButton button, bool mayClick);
 
     QPixmap picture_;
     QString source_;
@@ -87,7 +87,6 @@ private:
     int tag_ = 0;
     bool autoSize_ = false;
     bool stretch_ = false;
-    bool clickPending_ = false;
 };
 
 } // namespace tk

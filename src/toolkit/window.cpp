@@ -54,15 +54,6 @@ bool handlerKeptKey(const std::function<void(int&)>& handler, QKeyEvent* event) 
     return true;
 }
 
-bool clickedByKey(const std::function<void()>& onClick, QKeyEvent* event) {
-    const int key = event->key();
-    if (!onClick || (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter))
-        return false;
-    event->accept();
-    guarded(onClick);
-    return true;
-}
-
 namespace {
 
 // One for the whole program: a player who moves the focus with the keys in one window expects to

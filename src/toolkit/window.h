@@ -103,7 +103,5 @@ int typedChar(const QKeyEvent* event);
 // Offers the typed character to a control's key handler; true when the handler kept it (set it to
 // 0), so the control must not take it.
 bool handlerKeptKey(const std::function<void(int&)>& handler, QKeyEvent* event);
-// Space and Enter click a focused control that clicks: true when they did.
-bool clickedByKey(const std::function<void()>& onClick, QKeyEvent* event);
 
 } // namespace tk

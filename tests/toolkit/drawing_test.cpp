@@ -158,7 +158,7 @@ TEST_F(FlatButtonLook, HeldDownASunkenEdgeAndTheGlyphOnePixelIn) {
 
     // Dragged off while held, it lets go of its look; the release there is no click.
     int clicks = 0;
-    button->onClick = [&] { ++clicks; };
+    QObject::connect(button, &tk::FlatButton::clicked, [&] { ++clicks; });
     QTest::mouseMove(handle, QPoint(70, 35));
     QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(70, 35));
     EXPECT_EQ(clicks, 0);
@@ -284,11 +284,11 @@ TEST(FocusLook, DottedInvertedRectangleOnceTheKeysMoveTheFocusAndNoneAfterTheMou
     tile.fill(QColor(230, 200, 40));
     tile.setDevicePixelRatio(scale());
     picture->setPicture(tile);
-    picture->onClick = [] {};
+    QObject::connect(picture, &tk::Picture::clicked, [] {});
     auto* text = new tk::StaticText(&window);
     text->setGeometry(100, 10, 75, 25);
     text->setText(QStringLiteral("12"));
-    auto* label = new tk::Label(&window);
+    auto* label = new tk::LinkLabel(&window);
     label->setGeometry(100, 50, 60, 16);
     label->setText(QStringLiteral("E-Mail"));
     struct Case {

@@ -22,7 +22,7 @@ protected:
         window.resize(200, 60);
         edit = new tk::NameEdit(&window);
         edit->setGeometry(10, 10, 150, 20);
-        edit->beep = [this] { ++beeps; };
+        QObject::connect(edit, &tk::NameEdit::refused, [this] { ++beeps; });
         window.show();
         edit->setFocus();
     }
@@ -117,19 +117,6 @@ TEST_F(NameEditTest, APasteFromTheMenuIsRefusedWholeWithABeepToo) {
     edit->paste(); // what the context menu's Paste calls
     EXPECT_EQ(edit->text(), "Ab");
     EXPECT_EQ(beeps, 1);
-}
-
-TEST_F(NameEditTest, KeyHandlerSeesEnterAndCanSwallowAKey) {
-    std::vector<int> seen;
-    edit->onKeyPress = [&](int& key) {
-        seen.push_back(key);
-        if (key == 'x')
-            key = 0;
-    };
-    QTest::keyClicks(edit, "axb");
-    QTest::keyClick(edit, Qt::Key_Return);
-    EXPECT_EQ(seen, (std::vector<int>{'a', 'x', 'b', 13}));
-    EXPECT_EQ(edit->text(), "ab");
 }
 
 // A font given while the edit is hidden is the one its text is drawn in once it is shown.

@@ -34,9 +34,11 @@ TEST_P(PictureGesture, ReportsPressClickAndReleaseAsMade) {
     auto* tile = new tk::Picture(&window);
     tile->setGeometry(20, 20, 50, 50);
     QStringList events;
-    tile->onMouseDown = [&](Qt::MouseButton b) { events << "down " + buttonName(b); };
-    tile->onClick = [&] { events << "click"; };
-    tile->onMouseUp = [&](Qt::MouseButton b) { events << "up " + buttonName(b); };
+    QObject::connect(tile, &tk::Picture::mouseDown,
+                     [&](Qt::MouseButton b) { events << "down " + buttonName(b); });
+    QObject::connect(tile, &tk::Picture::clicked, [&] { events << "click"; });
+    QObject::connect(tile, &tk::Picture::mouseUp,
+                     [&](Qt::MouseButton b) { events << "up " + buttonName(b); });
     window.show();
     GetParam().make(tile);
     EXPECT_EQ(events, GetParam().expected);

@@ -15,10 +15,10 @@ TEST(Timer, KeepsItsPeriodWhenEnabledAgainAndStartsAFreshOneAfterADisable) {
     tk::Timer timer;
     QElapsedTimer clock;
     std::vector<qint64> ticks;
-    timer.onTimer = [&] {
+    QObject::connect(&timer, &tk::Timer::timeout, [&] {
         ticks.push_back(clock.elapsed());
         timer.setEnabled(false);
-    };
+    });
     const auto waitForTick = [&](std::size_t count, qint64 limitMs) {
         while (ticks.size() < count && clock.elapsed() < limitMs)
             QTest::qWait(10);
@@ -50,10 +50,10 @@ TEST(Timer, TicksGoOnUnderAModalWindow) {
     dialog.resize(120, 80);
     tk::Timer timer(nullptr, 20);
     int ticksWhileModal = 0;
-    timer.onTimer = [&] {
+    QObject::connect(&timer, &tk::Timer::timeout, [&] {
         if (dialog.isShownModally() && ++ticksWhileModal == 3)
             dialog.close();
-    };
+    });
     timer.setEnabled(true);
     ModalScript watchdog({[](QWidget*) {}}); // leaves the window to the ticks
     dialog.showModal();

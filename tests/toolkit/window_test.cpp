@@ -191,7 +191,7 @@ TEST(Window, KeysTypedIntoAControlStayWithIt) {
     window.resize(150, 100);
     auto* edit = new tk::NameEdit(&window);
     int editEnter = 0;
-    edit->onKeyPress = [&](int& key) { editEnter += key == 13; };
+    QObject::connect(edit, &tk::NameEdit::returnPressed, [&] { ++editEnter; });
     window.show();
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_Return);
@@ -273,8 +273,8 @@ TEST_P(CaptionDrag, OnlyALeftPressInTheStripDragsTheWindow) {
     const QPoint start = window.pos();
     int downs = 0;
     int ups = 0;
-    window.strip->onMouseDown = [&](Qt::MouseButton) { ++downs; };
-    window.strip->onMouseUp = [&](Qt::MouseButton) { ++ups; };
+    QObject::connect(window.strip, &tk::Picture::mouseDown, [&] { ++downs; });
+    QObject::connect(window.strip, &tk::Picture::mouseUp, [&] { ++ups; });
 
     const QPoint delta(37, 21);
     QTest::mousePress(window.strip, drag.button, {}, drag.pressAt);
@@ -382,17 +382,17 @@ TEST(Window, LayoutFontsBecomeInstalledFacesInPixels) {
     }
 }
 
-// A self-sizing label fits its text in the font it is shown in, however late that font came,
-// and at once while it is on screen.
-TEST(Label, FitsItsTextWhenShownAndAtOnceOnScreen) {
+// A self-sizing label, or a link, fits its text in the font it is shown in, however late that
+// font came, and at once while it is on screen: the link as a label of its text would.
+template <class Control> void fitsItsText() {
     tk::Window window;
     window.resize(300, 100);
     window.setFont(stored("MS Sans Serif", 8, false));
-    auto* label = new tk::Label(&window);
+    auto* label = new Control(&window);
     label->setGeometry(10, 10, 3, 3);
     label->setFont(stored("MS Sans Serif", 10, true));
     label->setAutoSize(true);
-    label->setCaption(QStringLiteral("Version 2.6"));
+    label->setCaption(QStringLiteral("Version 2.6 (Wj)"));
     window.finishLayout();
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -407,11 +407,41 @@ TEST(Label, FitsItsTextWhenShownAndAtOnceOnScreen) {
     EXPECT_EQ(label->size(), longer.sizeHint());
     EXPECT_EQ(label->pos(), QPoint(10, 10));
 
-    auto* fixed = new tk::Label(&window);
+    auto* fixed = new Control(&window);
     fixed->setGeometry(10, 40, 30, 13);
     fixed->setCaption(QStringLiteral("a long text that does not fit"));
     fixed->show();
     EXPECT_EQ(fixed->size(), QSize(30, 13));
+}
+
+TEST(Label, FitsItsTextWhenShownAndAtOnceOnScreen) {
+    fitsItsText<tk::Label>();
+}
+
+TEST(LinkLabel, FitsItsTextAsALabelWouldWhenShownAndAtOnceOnScreen) {
+    fitsItsText<tk::LinkLabel>();
+}
+
+// Drawn over the window's ground as a label of the same text, font and colours would be.
+TEST(LinkLabel, ShowsItsTextAsALabelDoes) {
+    tk::Window window;
+    window.resize(200, 60);
+    QPalette colours = window.palette();
+    colours.setColor(QPalette::Window, Qt::black);
+    colours.setColor(QPalette::WindowText, Qt::blue);
+    QLabel label(&window);
+    tk::LinkLabel link(&window);
+    for (QWidget* w : std::initializer_list<QWidget*>{&label, &link}) {
+        w->setPalette(colours);
+        w->setAutoFillBackground(true);
+        w->setFont(stored("MS Sans Serif", 11, true));
+        w->setGeometry(5, w == &label ? 5 : 30, 180, 20);
+    }
+    label.setText(QStringLiteral("E-Mail: Wj@q"));
+    link.setText(label.text());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(link.grab().toImage(), label.grab().toImage());
 }
 
 QWidget* sized(QWidget* parent, QSize size) {
