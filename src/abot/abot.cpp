@@ -2,6 +2,8 @@
 
 #include "ui_abot.h"
 
+#include <QKeyEvent>
+
 #include "abot_settings.h"
 #include "toolkit/application.h"
 #include "toolkit/shell.h"
@@ -10,11 +12,12 @@ namespace {
 constexpr int kStripWidth = 267; // Close_B starts at 268
 }
 
-TAbout::TAbout(tk::Window& owner, const tk::Frame& frame, const tk::FlatButton& closeGlyphOf)
-    : tk::Window(&owner), ui(std::make_unique<Ui::TAbout>()), mainFrame_(frame),
-      closeGlyphOf_(closeGlyphOf) {
+TAbout::TAbout(QWidget& owner, const tk::FramePictures& frame, const QPixmap& closeGlyph)
+    : tk::Dialog(owner), ui(std::make_unique<Ui::TAbout>()) {
     ui->setupUi(this);
+    tk::finishLayout(*this);
     tk::alignFrame(tk::frameOf(*ui), ui->Panel1);
+    new tk::DragStrip(*this, kStripWidth);
     connect(ui->Close_B, &tk::FlatButton::clicked, this, tk::handler(this, &TAbout::Close_BClick));
     connect(ui->ProgramIcon, &tk::Picture::clicked, this, tk::handler(this, &TAbout::Label4Click));
     connect(ui->Label4, &tk::LinkLabel::clicked, this, tk::handler(this, &TAbout::Label4Click));
@@ -29,18 +32,16 @@ TAbout::TAbout(tk::Window& owner, const tk::Frame& frame, const tk::FlatButton& 
                                        ui->Version->text());
     ui->Label2->setAccessibleName(ui->Label2->text() + ui->Label3->text());
     ui->Label3->setContinuing(ui->Label2);
-    // A reader says its texts as it opens, at the focused OK button; Enter closes it from
-    // whichever control has the focus.
-    setKeyPreview(true);
-    setTabStops({{ui->Close_B}, {ui->ProgramIcon}, {ui->Label4}});
+    // A reader says its texts as it opens, at the focused OK button.
     setActiveControl(ui->Close_B);
+    FormCreate(closeGlyph, frame);
 }
 
 TAbout::~TAbout() = default;
 
-void TAbout::FormCreate() {
-    tk::copyCloseGlyph(closeGlyphOf_, *ui->Close_B);
-    tk::copyFramePictures(mainFrame_, tk::frameOf(*ui));
+void TAbout::FormCreate(const QPixmap& closeGlyph, const tk::FramePictures& frame) {
+    ui->Close_B->setGlyph(closeGlyph);
+    tk::showFramePictures(tk::frameOf(*ui), frame);
 }
 
 void TAbout::Close_BClick() {
@@ -51,13 +52,11 @@ void TAbout::Label4Click() {
     tk::shellOpen(QStringLiteral("mailto:") + QString::fromUtf8(kEmail));
 }
 
-void TAbout::FormKeyPress(int& key) {
-    if (key == 13) {
-        key = 0;
+// Enter closes it from whichever control has the focus: the logo and the e-mail line leave it to
+// the window, and the OK button closes it itself.
+void TAbout::FormKeyPress(QKeyEvent* event) {
+    if (tk::isEnter(event))
         close();
-    }
-}
-
-bool TAbout::HitTestCaptionStrip(QPoint screen) const {
-    return tk::inCaptionStrip(pos(), screen, kStripWidth);
+    else
+        event->ignore();
 }

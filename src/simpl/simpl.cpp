@@ -2,16 +2,14 @@
 
 #include "ui_simpl.h"
 
+#include <QKeyEvent>
 #include <QScopeGuard>
 #include <algorithm>
 #include <exception>
 #include <initializer_list>
 #include <optional>
 
-#include "abot/abot.h"
-#include "best/best.h"
 #include "game/resultsfile.h"
-#include "inter/inter.h"
 #include "toolkit/align.h"
 #include "toolkit/application.h"
 #include "toolkit/flatbutton.h"
@@ -37,27 +35,22 @@ void drawNumber(tk::Picture& cell, std::int32_t number) {
                    text);
 }
 
-game::Direction directionOf(tk::Arrow arrow) {
-    switch (arrow) {
-    case tk::Arrow::Left:
-        return game::Direction::Left;
-    case tk::Arrow::Right:
-        return game::Direction::Right;
-    case tk::Arrow::Up:
-        return game::Direction::Up;
-    case tk::Arrow::Down:
-        break;
-    }
-    return game::Direction::Down;
+// Built first: the windows after it copy its pictures.
+std::unique_ptr<Ui::Tmain> laidOut(Tmain& window) {
+    auto ui = std::make_unique<Ui::Tmain>();
+    ui->setupUi(&window);
+    tk::finishLayout(window);
+    return ui;
 }
 
 } // namespace
 
 Tmain::Tmain(std::filesystem::path listFile, SeedSource seed, std::unique_ptr<tk::Ticker> timer,
              TableLoader load)
-    : ui(std::make_unique<Ui::Tmain>()), listFile_(std::move(listFile)), seed_(std::move(seed)),
-      load_(std::move(load)), timer_(std::move(timer)) {
-    ui->setupUi(this);
+    : ui(laidOut(*this)), listFile_(std::move(listFile)), seed_(std::move(seed)),
+      load_(std::move(load)), timer_(std::move(timer)), results_(*this, tk::picturesOf(frame())),
+      about_(*this, tk::picturesOf(frame()), results_.closeGlyph()),
+      nameEntry_(*this, tk::picturesOf(frame()), results_.closeGlyph()) {
     ui->klik->setAccessibleName(QStringLiteral("Clicks"));
     ui->sk->setAccessibleName(QStringLiteral("Seconds"));
     for (QWidget* own : std::initializer_list<QWidget*>{ui->Label1, ui->klik, ui->sk})
@@ -77,18 +70,13 @@ Tmain::Tmain(std::filesystem::path listFile, SeedSource seed, std::unique_ptr<tk
             tk::handler(this, &Tmain::SpeedButton3Click));
     connect(ui->Hide_B, &tk::FlatButton::clicked, this, tk::handler(this, &Tmain::Hide_BClick));
     connect(ui->Close_B, &tk::FlatButton::clicked, this, tk::handler(this, &Tmain::Close_BClick));
+    new tk::DragStrip(*this, kStripWidth);
 }
 
 Tmain::~Tmain() = default;
 
 tk::Frame Tmain::frame() const {
     return tk::frameOf(*ui);
-}
-
-void Tmain::attach(TF_Best& bestWindow, TAbout& aboutWindow, TForm3& nameWindow) {
-    best = &bestWindow;
-    about = &aboutWindow;
-    nameEntry = &nameWindow;
 }
 
 namespace {
@@ -103,7 +91,7 @@ QString placeOf(game::position p) {
 
 // A counter is named with its value: a reader says a control's name as it takes the focus, and
 // again each time the name of the focused control changes, so only a new value renames it.
-void nameWithValue(QLabel& counter, const QString& name) {
+void nameWithValue(tk::StaticText& counter, const QString& name) {
     const QString named = name + QLatin1Char(' ') + counter.text();
     if (counter.accessibleName() != named)
         counter.setAccessibleName(named);
@@ -128,28 +116,37 @@ void Tmain::FormCreate() {
     showCounters();
     random_ = game::Random(seed_());
     game_.board().deal(random_, [this](game::position p) { createCell(p); });
-    // The board is one stop, entered at the empty cell; then the band's controls left to right,
-    // then the strip's.
-    setTabStops({{cells_.begin(), cells_.end()},
-                 {ui->klik},
-                 {ui->SpeedButton1},
-                 {ui->sk},
-                 {ui->SpeedButton3},
-                 {ui->SpeedButton2},
-                 {ui->Hide_B},
-                 {ui->Close_B}});
-    setActiveControl(cell(boardEntry()));
-    setCurrentControl(cell(boardEntry()));
+    setBoardStop(boardEntry());
+    cell(boardEntry())->setFocus(Qt::OtherFocusReason);
     describeCells();
     tellResult();
     if (loadFailure)
         std::rethrow_exception(loadFailure);
 }
 
+void Tmain::setBoardStop(game::position p) {
+    boardStop_ = p;
+}
+
+// The board is one stop: Tab leaves it from any cell and enters it at its current one, the other
+// cells stepping aside meanwhile. Every cell takes the focus from the keys all the same, the
+// arrows' moves give it.
+bool Tmain::focusNextPrevChild(bool next) {
+    for (tk::Picture* c : cells_) {
+        if (c != cell(boardStop_))
+            c->setFocusPolicy(Qt::NoFocus);
+    }
+    const bool moved = tk::Window::focusNextPrevChild(next);
+    for (tk::Picture* c : cells_)
+        c->setFocusPolicy(Qt::TabFocus);
+    return moved;
+}
+
 void Tmain::createCell(game::position p) {
     auto* c = new tk::Picture(this);
     cells_[static_cast<std::size_t>(p - 1)] = c;
     c->setTag(p);
+    c->setFocusPolicy(Qt::TabFocus);
     connect(c, &tk::Picture::clicked, this,
             [this, c] { tk::guarded([&] { ie2click(c->tag()); }); });
     connect(c, &tk::Picture::mouseDown, this,
@@ -237,10 +234,10 @@ void Tmain::moveTile(game::position p, bool fromKeys) {
         // The board's current cell follows the moved tile, so that it never is the empty cell:
         // a reader says a focused control only as it takes the focus, so a tile moving into
         // a focused cell would go unheard.
+        setBoardStop(outcome.move->to);
         if (fromKeys || boardFocused)
-            focusControl(cell(outcome.move->to));
-        else
-            setCurrentControl(cell(outcome.move->to));
+            cell(outcome.move->to)
+                ->setFocus(fromKeys ? Qt::ShortcutFocusReason : Qt::OtherFocusReason);
         paintCell(outcome.move->from);
         showCounters();
         if (game_.Clicks() == 1)
@@ -251,12 +248,12 @@ void Tmain::moveTile(game::position p, bool fromKeys) {
     // New Game is what a winner presses next, and tells the result when the windows that follow
     // have closed; a reader hears it first with the name that it asks.
     tellResult();
-    focusControl(ui->SpeedButton1);
+    ui->SpeedButton1->setFocus(Qt::OtherFocusReason);
     const std::int32_t clicks = game_.Clicks();
     const std::int32_t seconds = game_.Seconds();
     const int slot = game::rankResult(best_, clicks, seconds);
     if (slot >= 0) {
-        if (std::optional<QString> name = nameEntry->ask(resultText()))
+        if (std::optional<QString> name = nameEntry_.ask(resultText()))
             EnteredName = *name;
         game::insertResult(best_, slot, {tk::toAnsi(EnteredName), clicks, seconds});
         wins_.push_back(best_.BestList[slot]);
@@ -285,7 +282,8 @@ void Tmain::N4Click() {
     showCounters();
     describeCells();
     // The player goes on at the board, where a reader says where the new deal's empty cell is.
-    focusControl(cell(boardEntry()));
+    setBoardStop(boardEntry());
+    cell(boardEntry())->setFocus(Qt::OtherFocusReason);
     tellResult();
 }
 
@@ -321,7 +319,7 @@ void Tmain::Close_BClick() {
 }
 
 void Tmain::SpeedButton2Click() {
-    about->showModal();
+    about_.exec();
 }
 
 void Tmain::SpeedButton3Click() {
@@ -329,14 +327,39 @@ void Tmain::SpeedButton3Click() {
 }
 
 void Tmain::ShowBestList(int newEntry) {
-    best->showTable(best_, newEntry);
+    results_.showTable(best_, newEntry);
 }
 
-void Tmain::FormArrowKey(tk::Arrow arrow) {
-    if (const std::optional<game::position> tile = game_.board().tileSliding(directionOf(arrow)))
+void Tmain::slideTile(game::Direction direction) {
+    if (const std::optional<game::position> tile = game_.board().tileSliding(direction))
         moveTile(*tile, true);
 }
 
-bool Tmain::HitTestCaptionStrip(QPoint screen) const {
-    return tk::inCaptionStrip(pos(), screen, kStripWidth);
+// An arrow with no modifier but the keypad's, wherever the focus is: no control here takes
+// arrows. (A shortcut would take the key before a screen reader could, which keeps the keypad's.)
+void Tmain::keyPressEvent(QKeyEvent* event) {
+    std::optional<game::Direction> direction;
+    if (!(event->modifiers() & ~Qt::KeypadModifier)) {
+        switch (event->key()) {
+        case Qt::Key_Left:
+            direction = game::Direction::Left;
+            break;
+        case Qt::Key_Right:
+            direction = game::Direction::Right;
+            break;
+        case Qt::Key_Up:
+            direction = game::Direction::Up;
+            break;
+        case Qt::Key_Down:
+            direction = game::Direction::Down;
+            break;
+        default:
+            break;
+        }
+    }
+    if (!direction) {
+        tk::Window::keyPressEvent(event);
+        return;
+    }
+    tk::guarded([&] { slideTile(*direction); });
 }

@@ -31,11 +31,6 @@ public:
     QAccessible::Role role() const override {
         return clickable() ? QAccessible::Button : QAccessible::Graphic;
     }
-    QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.focusable = isTabStop(*widget());
-        return s;
-    }
     QStringList actionNames() const override {
         return clickable() ? QStringList{pressAction()} : QStringList{};
     }
@@ -66,7 +61,6 @@ public:
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
         s.pressed = static_cast<FlatButton*>(widget())->isDown();
-        s.focusable = isTabStop(*widget());
         return s;
     }
     QStringList actionNames() const override { return {pressAction()}; }
@@ -105,7 +99,6 @@ public:
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
         s.readOnly = true;
-        s.focusable = isTabStop(*widget());
         return s;
     }
     QStringList actionNames() const override {
@@ -392,7 +385,7 @@ bool silent(QAccessibleInterface* control) {
 // and a walk through the window meet only what can be read or pressed.
 class WindowAccessible : public QAccessibleWidget {
 public:
-    explicit WindowAccessible(Window* window)
+    explicit WindowAccessible(QWidget* window)
         : QAccessibleWidget(window,
                             window->parentWidget() ? QAccessible::Dialog : QAccessible::Window) {}
 
@@ -446,8 +439,8 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
         return new LabelAccessible(static_cast<LinkLabel*>(object));
     if (className == QLatin1String("tk::StringGrid"))
         return new GridAccessible(static_cast<StringGrid*>(object));
-    if (className == QLatin1String("tk::Window"))
-        return new WindowAccessible(static_cast<Window*>(object));
+    if (className == QLatin1String("tk::Window") || className == QLatin1String("tk::Dialog"))
+        return new WindowAccessible(static_cast<QWidget*>(object));
     return nullptr;
 }
 

@@ -59,31 +59,29 @@ void LinkLabel::showEvent(QShowEvent* event) {
     Clickable::showEvent(event);
 }
 
-StaticText::StaticText(QWidget* parent) : QLabel(parent) {
-    setTextFormat(Qt::PlainText);
+StaticText::StaticText(QWidget* parent) : QFrame(parent) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(1);
-    // No indent: the caption runs right up to the border.
-    setIndent(0);
-    setMargin(0);
-    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setAutoFillBackground(true);
 }
 
-void StaticText::paintEvent(QPaintEvent* event) {
-    QLabel::paintEvent(event);
+void StaticText::setText(const QString& text) {
+    text_ = text;
+    update();
+}
+
+void StaticText::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    drawFrame(&p);
+    // No indent: the caption runs right up to the border.
+    style()->drawItemText(&p, contentsRect(),
+                          Qt::AlignRight | Qt::AlignVCenter | Qt::TextExpandTabs |
+                              Qt::TextForceLeftToRight,
+                          palette(), isEnabled(), text_, foregroundRole());
     drawEdge(p, rect(), Edge::Sunken);
     // Inside the edge, clear of the caption that runs up to it.
     if (showsFocus(*this))
         drawFocusRect(p, rect().adjusted(2, 2, -2, -2));
-}
-
-// Nothing in it can be selected, so it takes the focus without the text control a label makes
-// for selecting: Qt 6.11 tells a screen reader that control's text as the label's own, and a
-// named label has none to tell.
-void StaticText::focusInEvent(QFocusEvent* event) {
-    QFrame::focusInEvent(event);
 }
 
 } // namespace tk

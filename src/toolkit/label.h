@@ -76,14 +76,21 @@ private:
     TextFit fit_;
 };
 
-class StaticText : public QLabel {
+// Drawn as a label of the same plain text, with no indent or margin, would draw it. Not a label: a
+// label that takes the focus lays its text out as a document, which draws it otherwise.
+class StaticText : public QFrame {
     Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText)
 public:
     explicit StaticText(QWidget* parent = nullptr);
+    QString text() const { return text_; }
+    void setText(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    QString text_;
 };
 
 } // namespace tk

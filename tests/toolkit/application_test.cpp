@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTest>
@@ -148,14 +149,19 @@ struct HandlerSite {
     throw std::runtime_error("Jammed");
 }
 
-class ThrowingKeys : public tk::Window {
-protected:
-    void FormKeyPress(int&) override { jam(); }
-};
+class ThrowingKeys : public tk::Dialog {
+public:
+    using tk::Dialog::Dialog;
 
-class ThrowingStrip : public tk::Window {
 protected:
-    bool HitTestCaptionStrip(QPoint) const override { jam(); }
+    void FormKeyPress(QKeyEvent*) override { jam(); }
+    void FormShow() override {
+        if (jamShown)
+            jam();
+    }
+
+public:
+    bool jamShown = false;
 };
 
 class ThrowingCreation : public tk::Window {
@@ -213,28 +219,24 @@ INSTANTIATE_TEST_SUITE_P(
                         auto* handlers = new Handlers(&w);
                         QObject::connect(cell, &tk::Picture::mouseDown, handlers,
                                          tk::handler(handlers, &Handlers::Ie2MouseDown));
-                        QTest::mousePress(cell, Qt::RightButton);
+                        QTest::mouseClick(cell, Qt::RightButton);
                     }},
         HandlerSite{"StringGridKey",
                     [](tk::Window& w) {
                         made<tk::StringGrid>(w)->onKeyPress = [](int&) { jam(); };
                         QTest::keyClick(w.childAt(5, 5), Qt::Key_Return);
                     }},
-        HandlerSite{"WindowKey",
+        HandlerSite{"DialogKey",
                     [](tk::Window& w) {
-                        auto* keys = new ThrowingKeys;
-                        keys->setParent(&w, keys->windowFlags());
+                        auto* keys = new ThrowingKeys(w);
                         keys->show();
                         QTest::keyClick(keys, Qt::Key_Return);
                     }},
-        HandlerSite{"CaptionStrip",
+        HandlerSite{"DialogShown",
                     [](tk::Window& w) {
-                        auto* strip = new ThrowingStrip;
-                        strip->setParent(&w, strip->windowFlags());
-                        strip->resize(100, 50);
-                        strip->show();
-                        QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(10, 10));
-                        QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(10, 10));
+                        auto* shown = new ThrowingKeys(w);
+                        shown->jamShown = true;
+                        shown->show();
                     }},
         HandlerSite{"Created",
                     [](tk::Window&) {

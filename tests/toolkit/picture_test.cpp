@@ -123,8 +123,8 @@ QImage pixels(const QPixmap& pm) {
 TEST(FrameCopies, EachPictureGoesToItsOwnStripAndDrawingOnEitherSideLeavesTheOtherAlone) {
     FrameWindow source(0);
     FrameWindow target(20);
-    tk::copyFramePictures(tk::frameOf(source), tk::frameOf(target));
-    tk::copyCloseGlyph(*source.Close_B, *target.Close_B);
+    tk::showFramePictures(tk::frameOf(target), tk::picturesOf(tk::frameOf(source)));
+    target.Close_B->setGlyph(source.Close_B->glyph());
     EXPECT_EQ(pixels(target.Close_B->glyph()), pixels(source.Close_B->glyph()));
 
     const std::pair<const char*, tk::Picture * FrameWindow::*> strips[] = {

@@ -46,17 +46,18 @@ TEST(Timer, KeepsItsPeriodWhenEnabledAgainAndStartsAFreshOneAfterADisable) {
 }
 
 TEST(Timer, TicksGoOnUnderAModalWindow) {
-    tk::Window dialog;
+    tk::Window owner;
+    tk::Dialog dialog(owner);
     dialog.resize(120, 80);
     tk::Timer timer(nullptr, 20);
     int ticksWhileModal = 0;
     QObject::connect(&timer, &tk::Timer::timeout, [&] {
-        if (dialog.isShownModally() && ++ticksWhileModal == 3)
+        if (dialog.isModal() && ++ticksWhileModal == 3)
             dialog.close();
     });
     timer.setEnabled(true);
     ModalScript watchdog({[](QWidget*) {}}); // leaves the window to the ticks
-    dialog.showModal();
+    dialog.exec();
     EXPECT_FALSE(watchdog.timedOut()) << "the ticks stopped under the modal window";
     EXPECT_EQ(ticksWhileModal, 3);
 }
