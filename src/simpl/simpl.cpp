@@ -3,7 +3,6 @@
 #include "ui_simpl.h"
 
 #include <QKeyEvent>
-#include <QScopeGuard>
 #include <algorithm>
 #include <exception>
 #include <initializer_list>
@@ -112,7 +111,8 @@ void Tmain::FormCreate() {
         loadFailed_ = true;
         loadFailure = std::current_exception();
     }
-    play([](game::Game& g) { g.reset(); });
+    game_.reset();
+    timer_->setEnabled(false);
     showCounters();
     random_ = game::Random(seed_());
     game_.board().deal(random_, [this](game::position p) { createCell(p); });
@@ -208,12 +208,6 @@ void Tmain::tellResult() {
     ui->SpeedButton1->setAccessibleDescription(game_.GameOn() ? QString() : resultText());
 }
 
-template <class Change>
-auto Tmain::play(Change change) -> decltype(change(std::declval<game::Game&>())) {
-    const auto follow = qScopeGuard([this] { timer_->setEnabled(game_.timerEnabled()); });
-    return change(game_);
-}
-
 void Tmain::showCounters() {
     ui->klik->setText(QString::number(game_.Clicks()));
     ui->sk->setText(QString::number(game_.Seconds()));
@@ -228,7 +222,9 @@ void Tmain::ie2click(game::position p) {
 void Tmain::moveTile(game::position p, bool fromKeys) {
     const bool boardFocused =
         std::find(cells_.begin(), cells_.end(), focusWidget()) != cells_.end();
-    const game::ClickOutcome outcome = play([p](game::Game& g) { return g.click(p); });
+    const game::ClickOutcome outcome = game_.click(p);
+    if (outcome.clock != game::Clock::Unchanged)
+        timer_->setEnabled(outcome.clock == game::Clock::Run);
     if (outcome.move) {
         paintCell(outcome.move->to);
         // The board's current cell follows the moved tile, so that it never is the empty cell:
@@ -278,7 +274,8 @@ void Tmain::Timer1Timer() {
 }
 
 void Tmain::N4Click() {
-    play([this](game::Game& g) { g.newGame(random_, [this](game::position p) { paintCell(p); }); });
+    timer_->setEnabled(false);
+    game_.newGame(random_, [this](game::position p) { paintCell(p); });
     showCounters();
     describeCells();
     // The player goes on at the board, where a reader says where the new deal's empty cell is.
@@ -288,7 +285,8 @@ void Tmain::N4Click() {
 }
 
 void Tmain::Hide_BClick() {
-    play([](game::Game& g) { g.hide(); });
+    // The seconds stand still until the next move.
+    timer_->setEnabled(false);
     tk::Application::instance()->minimize();
 }
 

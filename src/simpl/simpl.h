@@ -87,10 +87,6 @@ private:
     // After a win, New Game tells a screen reader the result.
     void tellResult();
     QString resultText() const;
-    // Every change of the game goes through here, so that the timer runs exactly while the game
-    // says the seconds run.
-    template <class Change>
-    auto play(Change change) -> decltype(change(std::declval<game::Game&>()));
 
     std::unique_ptr<Ui::Tmain> ui;
     std::filesystem::path listFile_;

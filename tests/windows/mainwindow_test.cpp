@@ -265,7 +265,7 @@ TEST_F(MainWindow, HideMinimisesAndHoldsTheSecondsUntilTheNextMove) {
     QTest::mouseClick(ui().Hide_B, Qt::LeftButton);
     EXPECT_TRUE(waitFor([&] { return main_->isMinimized(); }));
     EXPECT_FALSE(timer_->enabled());
-    emit timer_->timeout(); // one that was already queued
+    timer_->advance(3000);
     EXPECT_EQ(sk(), QStringLiteral("1"));
     main_->showNormal();
     EXPECT_FALSE(timer_->enabled()) << "restoring started the seconds again";
