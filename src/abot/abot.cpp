@@ -12,7 +12,7 @@ namespace {
 constexpr int kStripWidth = 267; // Close_B starts at 268
 }
 
-TAbout::TAbout(QWidget& owner, const tk::FramePictures& frame, const QPixmap& closeGlyph)
+TAbout::TAbout(QWidget& owner, const tk::FramePictures& frame, const tk::PictureCopy& closeGlyph)
     : tk::Dialog(owner), ui(std::make_unique<Ui::TAbout>()) {
     ui->setupUi(this);
     tk::finishLayout(*this);
@@ -39,8 +39,8 @@ TAbout::TAbout(QWidget& owner, const tk::FramePictures& frame, const QPixmap& cl
 
 TAbout::~TAbout() = default;
 
-void TAbout::FormCreate(const QPixmap& closeGlyph, const tk::FramePictures& frame) {
-    ui->Close_B->setGlyph(closeGlyph);
+void TAbout::FormCreate(const tk::PictureCopy& closeGlyph, const tk::FramePictures& frame) {
+    ui->Close_B->setGlyphCopy(closeGlyph);
     tk::showFramePictures(tk::frameOf(*ui), frame);
 }
 

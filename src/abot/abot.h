@@ -14,7 +14,7 @@ class TAbout : public tk::Dialog {
     Q_OBJECT
 public:
     // Shows the results window's close glyph and `frame`, the main window's frame pictures.
-    TAbout(QWidget& owner, const tk::FramePictures& frame, const QPixmap& closeGlyph);
+    TAbout(QWidget& owner, const tk::FramePictures& frame, const tk::PictureCopy& closeGlyph);
     ~TAbout() override;
 
     void Close_BClick();
@@ -26,7 +26,7 @@ protected:
 private:
     friend struct WindowProbe;
     // The end of its creation, which cannot fail: the glyph shown, then the frame.
-    void FormCreate(const QPixmap& closeGlyph, const tk::FramePictures& frame);
+    void FormCreate(const tk::PictureCopy& closeGlyph, const tk::FramePictures& frame);
 
     std::unique_ptr<Ui::TAbout> ui;
 };

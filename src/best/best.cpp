@@ -32,8 +32,8 @@ TF_Best::TF_Best(QWidget& owner, const tk::FramePictures& frame)
 
 TF_Best::~TF_Best() = default;
 
-QPixmap TF_Best::closeGlyph() const {
-    return ui->Close_B->glyph();
+tk::PictureCopy TF_Best::closeGlyph() const {
+    return ui->Close_B->glyphCopy();
 }
 
 void TF_Best::FormCreate(const tk::FramePictures& frame) {

@@ -26,7 +26,7 @@ public:
     void showTable(const game::BestTable& table, int newEntry = -1);
 
     // The glyph of its close button, which the other secondary windows show too.
-    QPixmap closeGlyph() const;
+    tk::PictureCopy closeGlyph() const;
 
 protected:
     void FormShow() override;

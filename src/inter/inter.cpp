@@ -4,7 +4,7 @@
 
 #include "toolkit/application.h"
 
-TForm3::TForm3(QWidget& owner, const tk::FramePictures& frame, const QPixmap& closeGlyph)
+TForm3::TForm3(QWidget& owner, const tk::FramePictures& frame, const tk::PictureCopy& closeGlyph)
     : tk::Dialog(owner), ui(std::make_unique<Ui::TForm3>()) {
     ui->setupUi(this);
     tk::finishLayout(*this);
@@ -21,8 +21,8 @@ TForm3::TForm3(QWidget& owner, const tk::FramePictures& frame, const QPixmap& cl
 
 TForm3::~TForm3() = default;
 
-void TForm3::FormCreate(const QPixmap& closeGlyph, const tk::FramePictures& frame) {
-    ui->Close_B->setGlyph(closeGlyph);
+void TForm3::FormCreate(const tk::PictureCopy& closeGlyph, const tk::FramePictures& frame) {
+    ui->Close_B->setGlyphCopy(closeGlyph);
     tk::showFramePictures(tk::frameOf(*ui), frame);
 }
 

@@ -16,7 +16,7 @@ class TForm3 : public tk::Dialog {
     Q_OBJECT
 public:
     // Shows the results window's close glyph and `frame`, the main window's frame pictures.
-    TForm3(QWidget& owner, const tk::FramePictures& frame, const QPixmap& closeGlyph);
+    TForm3(QWidget& owner, const tk::FramePictures& frame, const tk::PictureCopy& closeGlyph);
     ~TForm3() override;
 
     // Enter typed in the edit.
@@ -30,7 +30,7 @@ public:
 private:
     friend struct WindowProbe;
     // The end of its creation, which cannot fail: the glyph shown, then the frame.
-    void FormCreate(const QPixmap& closeGlyph, const tk::FramePictures& frame);
+    void FormCreate(const tk::PictureCopy& closeGlyph, const tk::FramePictures& frame);
 
     void confirm();
 

@@ -333,6 +333,20 @@ void Tmain::slideTile(game::Direction direction) {
         moveTile(*tile, true);
 }
 
+// On a screen of another scale the faces take their other size, once the window's controls have
+// heard of it: then the cells show them anew.
+bool Tmain::event(QEvent* event) {
+    if (tk::scaleMayHaveChanged(event))
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                for (game::position p = 1; p <= game::kCells; ++p)
+                    paintCell(p);
+            },
+            Qt::QueuedConnection);
+    return tk::Window::event(event);
+}
+
 // An arrow with no modifier but the keypad's, wherever the focus is: no control here takes
 // arrows. (A shortcut would take the key before a screen reader could, which keeps the keypad's.)
 void Tmain::keyPressEvent(QKeyEvent* event) {

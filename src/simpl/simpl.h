@@ -61,6 +61,7 @@ public:
     TForm3& nameEntryWindow() { return nameEntry_; }
 
 protected:
+    bool event(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
 

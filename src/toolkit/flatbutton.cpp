@@ -25,10 +25,28 @@ FlatButton::FlatButton(QWidget* parent) : Clickable(parent) {}
 
 void FlatButton::setSource(const QString& name) {
     source_ = name;
-    setGlyph(loadPicture(name));
+    showGlyph(loadPicture(name, devicePixelRatioF()));
 }
 
 void FlatButton::setGlyph(const QPixmap& glyph) {
+    source_.clear();
+    showGlyph(glyph);
+}
+
+void FlatButton::setGlyphCopy(const PictureCopy& copy) {
+    if (copy.source.isEmpty())
+        setGlyph(copy.pixels);
+    else
+        setSource(copy.source);
+}
+
+bool FlatButton::event(QEvent* event) {
+    if (scaleMayHaveChanged(event) && followsScale(source_, glyph_, devicePixelRatioF()))
+        setSource(source_);
+    return Clickable::event(event);
+}
+
+void FlatButton::showGlyph(const QPixmap& glyph) {
     glyph_ = glyph.copy();
     glyph_.setDevicePixelRatio(glyph.devicePixelRatio());
     shown_ = transparentGround(glyph_);

@@ -6,6 +6,7 @@
 #include <QPixmap>
 
 #include "toolkit/clickable.h"
+#include "toolkit/picture.h"
 
 namespace tk {
 
@@ -16,18 +17,24 @@ public:
     explicit FlatButton(QWidget* parent = nullptr);
 
     QString source() const { return source_; }
+    // A glyph of res/pictures, in the size for the button's screen, which it follows.
     void setSource(const QString& name);
     // Takes a copy of the glyph, as stored; what shows has its ground made transparent.
     void setGlyph(const QPixmap& glyph);
     const QPixmap& glyph() const { return glyph_; }
+    PictureCopy glyphCopy() const { return {glyph_, source_}; }
+    void setGlyphCopy(const PictureCopy& copy);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void showGlyph(const QPixmap& glyph);
+
     QPixmap glyph_;
     QPixmap shown_;
     QString source_;

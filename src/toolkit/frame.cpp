@@ -13,14 +13,14 @@
 namespace tk {
 
 FramePictures picturesOf(const Frame& frame) {
-    return {frame.i_u->picture(), frame.i_l->picture(), frame.i_r->picture(), frame.i_d->picture()};
+    return {frame.i_u->copy(), frame.i_l->copy(), frame.i_r->copy(), frame.i_d->copy()};
 }
 
 void showFramePictures(const Frame& frame, const FramePictures& pictures) {
-    frame.i_u->setPicture(pictures.i_u);
-    frame.i_l->setPicture(pictures.i_l);
-    frame.i_r->setPicture(pictures.i_r);
-    frame.i_d->setPicture(pictures.i_d);
+    frame.i_u->setCopy(pictures.i_u);
+    frame.i_l->setCopy(pictures.i_l);
+    frame.i_r->setCopy(pictures.i_r);
+    frame.i_d->setCopy(pictures.i_d);
 }
 
 void alignFrame(const Frame& frame, QWidget* inside) {

@@ -3,14 +3,13 @@
 // drag strip along the top frame.
 
 #include <QObject>
-#include <QPixmap>
 #include <QPoint>
+
+#include "toolkit/picture.h"
 
 class QWidget;
 
 namespace tk {
-
-class Picture;
 
 constexpr int kCaptionHeight = 25;
 
@@ -29,10 +28,10 @@ template <class Ui> Frame frameOf(const Ui& ui) {
 
 // What a frame shows, as a window hands it to the windows built after it.
 struct FramePictures {
-    QPixmap i_u;
-    QPixmap i_l;
-    QPixmap i_r;
-    QPixmap i_d;
+    PictureCopy i_u;
+    PictureCopy i_l;
+    PictureCopy i_r;
+    PictureCopy i_d;
 };
 
 FramePictures picturesOf(const Frame& frame);

@@ -22,15 +22,32 @@ QString twiceAsLarge(const QString& name) {
 
 } // namespace
 
-QPixmap loadPicture(const QString& name) {
+qreal storedScale(const QString& name, qreal devicePixelRatio) {
+    return devicePixelRatio > 1.0 && hasStoredPicture(twiceAsLarge(name)) ? 2.0 : 1.0;
+}
+
+QPixmap loadPicture(const QString& name, qreal devicePixelRatio) {
     // The pixmap takes a copy in the screen's format.
-    if (const QString twice = twiceAsLarge(name);
-        qApp->devicePixelRatio() > 1.0 && hasStoredPicture(twice)) {
+    if (const QString twice = twiceAsLarge(name); storedScale(name, devicePixelRatio) > 1.0) {
         QPixmap big = QPixmap::fromImage(storedPicture(twice));
         big.setDevicePixelRatio(2.0);
         return big;
     }
     return QPixmap::fromImage(storedPicture(name));
+}
+
+bool scaleMayHaveChanged(const QEvent* event) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    if (event->type() == QEvent::DevicePixelRatioChange)
+        return true;
+#endif
+    // What Qt 6.4 and 6.5 send a control whose window moves to another screen; and a window
+    // shows first on the screen it opens on, which made before it was the widest screen's.
+    return event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::Show;
+}
+
+bool followsScale(const QString& source, const QPixmap& shown, qreal devicePixelRatio) {
+    return !source.isEmpty() && shown.devicePixelRatio() != storedScale(source, devicePixelRatio);
 }
 
 QIcon loadIcon(const QString& name) {
@@ -92,15 +109,33 @@ void Picture::setStretch(bool on) {
 
 void Picture::setSource(const QString& name) {
     source_ = name;
-    setPicture(loadPicture(name));
+    showPixmap(loadPicture(name, devicePixelRatioF()));
 }
 
 void Picture::setPicture(const QPixmap& picture) {
+    source_.clear();
+    showPixmap(picture);
+}
+
+void Picture::setCopy(const PictureCopy& copy) {
+    if (copy.source.isEmpty())
+        setPicture(copy.pixels);
+    else
+        setSource(copy.source);
+}
+
+void Picture::showPixmap(const QPixmap& picture) {
     picture_ = picture.copy(); // a copy of its own, not a shared reference
     picture_.setDevicePixelRatio(picture.devicePixelRatio());
     if (autoSize_ && !picture_.isNull())
         resize(picture_.deviceIndependentSize().toSize());
     update();
+}
+
+bool Picture::event(QEvent* event) {
+    if (scaleMayHaveChanged(event) && followsScale(source_, picture_, devicePixelRatioF()))
+        setSource(source_);
+    return Clickable::event(event);
 }
 
 void Picture::paintEvent(QPaintEvent*) {

@@ -10,9 +10,21 @@
 
 namespace tk {
 
-// A picture of res/pictures, by file name ("tile.png"), taking its "@2x" version on a screen of
-// scale 2 or more. A name that is not there throws std::invalid_argument with the name.
-QPixmap loadPicture(const QString& name);
+// A picture of res/pictures, by file name ("tile.png"), taking its "@2x" version for a screen of
+// scale above 1. A name that is not there throws std::invalid_argument with the name.
+QPixmap loadPicture(const QString& name, qreal devicePixelRatio);
+// Whether the event may tell a control that its window's screen scale changed.
+bool scaleMayHaveChanged(const QEvent* event);
+// Whether a control showing the stored picture `source` as `shown` must load it again for a
+// screen of that scale.
+bool followsScale(const QString& source, const QPixmap& shown, qreal devicePixelRatio);
+
+// A picture as one window hands it to another: its pixels, and the stored picture they are, if
+// any, whose other size the copy takes on a screen of another scale.
+struct PictureCopy {
+    QPixmap pixels;
+    QString source;
+};
 // An icon of res/pictures, with its "@2x" version when there is one.
 QIcon loadIcon(const QString& name);
 
@@ -55,12 +67,15 @@ public:
     bool stretch() const { return stretch_; }
     void setStretch(bool on);
     QString source() const { return source_; }
-    // A picture of res/pictures, by file name (see loadPicture).
+    // A picture of res/pictures, by file name (see loadPicture), in the size for the control's
+    // screen, which it follows.
     void setSource(const QString& name);
 
     // Takes a copy: later drawing here does not reach the source, nor the other way round.
     void setPicture(const QPixmap& picture);
     const QPixmap& picture() const { return picture_; }
+    PictureCopy copy() const { return {picture_, source_}; }
+    void setCopy(const PictureCopy& copy);
     Canvas& canvas() { return canvas_; }
 
     // The focus rectangle keeps this far inside the picture's edge.
@@ -73,6 +88,7 @@ signals:
     void mouseUp(Qt::MouseButton button);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -80,6 +96,7 @@ protected:
 
 private:
     friend class Canvas;
+    void showPixmap(const QPixmap& picture);
 
     QPixmap picture_;
     QString source_;

@@ -180,7 +180,7 @@ TEST(StoredPictures, ShowExactlyTheCommittedFiles) {
     for (const char* name : {"missing.png", ":/res/pictures/tile.png", "Tile.png"}) {
         SCOPED_TRACE(name);
         try {
-            tk::loadPicture(QString::fromUtf8(name));
+            tk::loadPicture(QString::fromUtf8(name), 1.0);
             ADD_FAILURE() << "no error";
         } catch (const std::invalid_argument& e) {
             EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
