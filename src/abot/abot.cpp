@@ -16,7 +16,6 @@ TAbout::TAbout(QWidget& owner, const tk::FramePictures& frame, const tk::Picture
     : tk::Dialog(owner), ui(std::make_unique<Ui::TAbout>()) {
     ui->setupUi(this);
     tk::finishLayout(*this);
-    tk::alignFrame(tk::frameOf(*ui), ui->Panel1);
     new tk::DragStrip(*this, kStripWidth);
     connect(ui->Close_B, &tk::FlatButton::clicked, this, tk::handler(this, &TAbout::Close_BClick));
     connect(ui->ProgramIcon, &tk::Picture::clicked, this, tk::handler(this, &TAbout::Label4Click));

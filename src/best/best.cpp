@@ -16,7 +16,6 @@ TF_Best::TF_Best(QWidget& owner, const tk::FramePictures& frame)
     : tk::Dialog(owner), ui(std::make_unique<Ui::TF_Best>()) {
     ui->setupUi(this);
     tk::finishLayout(*this);
-    tk::alignFrame(tk::frameOf(*ui), ui->list);
     setCentreOnDesktop(true);
     setActiveControl(ui->list);
     new tk::DragStrip(*this, kStripWidth);

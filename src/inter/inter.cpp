@@ -8,7 +8,6 @@ TForm3::TForm3(QWidget& owner, const tk::FramePictures& frame, const tk::Picture
     : tk::Dialog(owner), ui(std::make_unique<Ui::TForm3>()) {
     ui->setupUi(this);
     tk::finishLayout(*this);
-    tk::alignFrame(tk::frameOf(*ui));
     ui->Edit1->raise(); // over the frame strips it overlaps
     setActiveControl(ui->Edit1);
     connect(ui->Edit1, &tk::NameEdit::returnPressed, this,

@@ -9,7 +9,6 @@
 #include <optional>
 
 #include "game/resultsfile.h"
-#include "toolkit/align.h"
 #include "toolkit/application.h"
 #include "toolkit/flatbutton.h"
 #include "toolkit/fonts.h"
@@ -54,11 +53,6 @@ Tmain::Tmain(std::filesystem::path listFile, SeedSource seed, std::unique_ptr<tk
     ui->sk->setAccessibleName(QStringLiteral("Seconds"));
     for (QWidget* own : std::initializer_list<QWidget*>{ui->Label1, ui->klik, ui->sk})
         own->setFont(tk::withoutStandIns(own->font()));
-    tk::alignEdges({{ui->i_u, tk::Side::Top},
-                    {ui->Image3, tk::Side::Top},
-                    {ui->i_d, tk::Side::Bottom},
-                    {ui->i_l, tk::Side::Left},
-                    {ui->i_r, tk::Side::Right}});
     if (listFile_.empty())
         listFile_ = game::listFileBesideExecutable();
     connect(timer_.get(), &tk::Ticker::timeout, this, tk::handler(this, &Tmain::Timer1Timer));

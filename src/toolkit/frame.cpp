@@ -5,9 +5,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
-#include <vector>
 
-#include "toolkit/align.h"
 #include "toolkit/picture.h"
 
 namespace tk {
@@ -21,16 +19,6 @@ void showFramePictures(const Frame& frame, const FramePictures& pictures) {
     frame.i_l->setCopy(pictures.i_l);
     frame.i_r->setCopy(pictures.i_r);
     frame.i_d->setCopy(pictures.i_d);
-}
-
-void alignFrame(const Frame& frame, QWidget* inside) {
-    std::vector<Aligned> controls = {{frame.i_u, Side::Top},
-                                     {frame.i_d, Side::Bottom},
-                                     {frame.i_l, Side::Left},
-                                     {frame.i_r, Side::Right}};
-    if (inside)
-        controls.push_back({inside, Side::Client});
-    alignEdges(controls);
 }
 
 DragStrip::DragStrip(QWidget& window, int width)

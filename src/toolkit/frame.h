@@ -38,9 +38,6 @@ FramePictures picturesOf(const Frame& frame);
 // Each picture to its strip, in the order i_u, i_l, i_r, i_d.
 void showFramePictures(const Frame& frame, const FramePictures& pictures);
 
-// The frame along its window's edges, and `inside`, if given, over what the frame leaves free.
-void alignFrame(const Frame& frame, QWidget* inside = nullptr);
-
 // Strictly inside the strip of width `width` at the window's top-left corner: the window's first
 // pixel column and row stay outside.
 constexpr bool inCaptionStrip(QPoint windowTopLeft, QPoint screen, int width) {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "modalscript.h"
-#include "toolkit/align.h"
 #include "toolkit/fonts.h"
 #include "toolkit/frame.h"
 #include "toolkit/label.h"
@@ -401,41 +400,6 @@ TEST(LinkLabel, ShowsItsTextAsALabelDoes) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(link.grab().toImage(), label.grab().toImage());
-}
-
-QWidget* sized(QWidget* parent, QSize size) {
-    auto* w = new QWidget(parent);
-    w->resize(size);
-    return w;
-}
-
-TEST(AlignEdges, LaysOutAFrameLikeAWindow) {
-    QWidget window;
-    window.resize(236, 273);
-    QWidget* client = sized(&window, {5, 5});
-    QWidget* right = sized(&window, {12, 5});
-    QWidget* bottom = sized(&window, {5, 30});
-    QWidget* top = sized(&window, {5, 25});
-    QWidget* left = sized(&window, {10, 5});
-    QWidget* secondTop = sized(&window, {5, 20});
-    auto* free = new QWidget(&window);
-    free->setGeometry(50, 60, 7, 8);
-
-    // Listed out of order: the edges decide, then the order within an edge.
-    tk::alignEdges({{client, tk::Side::Client},
-                    {right, tk::Side::Right},
-                    {bottom, tk::Side::Bottom},
-                    {top, tk::Side::Top},
-                    {left, tk::Side::Left},
-                    {secondTop, tk::Side::Top}});
-
-    EXPECT_EQ(top->geometry(), QRect(0, 0, 236, 25));
-    EXPECT_EQ(secondTop->geometry(), QRect(0, 25, 236, 20));
-    EXPECT_EQ(bottom->geometry(), QRect(0, 243, 236, 30));
-    EXPECT_EQ(left->geometry(), QRect(0, 45, 10, 198));
-    EXPECT_EQ(right->geometry(), QRect(224, 45, 12, 198));
-    EXPECT_EQ(client->geometry(), QRect(10, 45, 214, 198));
-    EXPECT_EQ(free->geometry(), QRect(50, 60, 7, 8));
 }
 
 } // namespace
