@@ -327,13 +327,15 @@ void Tmain::slideTile(game::Direction direction) {
         moveTile(*tile, true);
 }
 
-// On a screen of another scale the faces take their other size, once the window's controls have
-// heard of it: then the cells show them anew.
+// On a screen of another scale the faces take their other size, once the window has taken its
+// new scale: then the cells show them anew.
 bool Tmain::event(QEvent* event) {
     if (tk::scaleMayHaveChanged(event))
         QMetaObject::invokeMethod(
             this,
             [this] {
+                for (tk::Picture* face : {ui->Ie1, ui->Ie2, ui->Ie3, ui->ie4})
+                    face->followScale();
                 for (game::position p = 1; p <= game::kCells; ++p)
                     paintCell(p);
             },

@@ -95,6 +95,14 @@ void NameEdit::showEvent(QShowEvent* event) {
     QLineEdit::showEvent(event);
 }
 
+// A dialog being shown sends its control a focus event "from Tab" before its window has the
+// keyboard: the edit would select its text and blink its cursor, and, the dialog answered before
+// it had the keyboard, go on blinking hidden. Only the focus itself counts.
+void NameEdit::focusInEvent(QFocusEvent* event) {
+    if (hasFocus())
+        QLineEdit::focusInEvent(event);
+}
+
 void NameEdit::keyPressEvent(QKeyEvent* event) {
     // Checked whole, before the edit cuts it to what fits.
     if (event->matches(QKeySequence::Paste) && !storable(QApplication::clipboard()->text())) {

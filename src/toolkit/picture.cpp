@@ -132,9 +132,14 @@ void Picture::showPixmap(const QPixmap& picture) {
     update();
 }
 
-bool Picture::event(QEvent* event) {
-    if (scaleMayHaveChanged(event) && followsScale(source_, picture_, devicePixelRatioF()))
+void Picture::followScale() {
+    if (followsScale(source_, picture_, devicePixelRatioF()))
         setSource(source_);
+}
+
+bool Picture::event(QEvent* event) {
+    if (scaleMayHaveChanged(event))
+        followScale();
     return Clickable::event(event);
 }
 

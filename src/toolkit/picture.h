@@ -76,6 +76,9 @@ public:
     const QPixmap& picture() const { return picture_; }
     PictureCopy copy() const { return {picture_, source_}; }
     void setCopy(const PictureCopy& copy);
+    // The stored picture in the size for the control's screen now; a hidden control is not told
+    // of every change of its window's screen.
+    void followScale();
     Canvas& canvas() { return canvas_; }
 
     // The focus rectangle keeps this far inside the picture's edge.

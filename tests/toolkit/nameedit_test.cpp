@@ -119,6 +119,19 @@ TEST_F(NameEditTest, APasteFromTheMenuIsRefusedWholeWithABeepToo) {
     EXPECT_EQ(beeps, 1);
 }
 
+// A focus event while the edit has not the focus, as a dialog sends one before its window has
+// the keyboard, changes nothing: a winner's name offered again is not selected to be typed over.
+TEST(NameEditFocus, AFocusEventWithoutTheFocusSelectsNothing) {
+    tk::Window window;
+    window.resize(200, 60);
+    auto* edit = new tk::NameEdit(&window);
+    edit->setGeometry(10, 10, 150, 20);
+    edit->setText(QStringLiteral("Ann"));
+    QFocusEvent fromTab(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(edit, &fromTab);
+    EXPECT_FALSE(edit->hasSelectedText());
+}
+
 // A font given while the edit is hidden is the one its text is drawn in once it is shown.
 TEST(NameEditFont, AFontGivenWhileHiddenIsTheOneShown) {
     QFont big = QApplication::font();
