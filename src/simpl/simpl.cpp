@@ -174,14 +174,16 @@ game::position Tmain::boardEntry() const {
     return game_.board().value(1) != 0 ? 1 : 2;
 }
 
+QString Tmain::cellDescription(game::position p) const {
+    QString where = placeOf(p);
+    if (game_.GameOn() && game_.Clicks() == 0 && p == boardEntry())
+        where += QStringLiteral(", new board, the empty cell at ") + placeOf(emptyCell());
+    return where;
+}
+
 void Tmain::describeCells() {
-    const bool fresh = game_.GameOn() && game_.Clicks() == 0;
-    for (game::position p = 1; p <= game::kCells; ++p) {
-        QString where = placeOf(p);
-        if (fresh && p == boardEntry())
-            where += QStringLiteral(", new board, the empty cell at ") + placeOf(emptyCell());
-        cell(p)->setAccessibleDescription(where);
-    }
+    for (game::position p = 1; p <= game::kCells; ++p)
+        cell(p)->setAccessibleDescription(cellDescription(p));
 }
 
 game::position Tmain::emptyCell() const {
@@ -221,6 +223,8 @@ void Tmain::moveTile(game::position p, bool fromKeys) {
         timer_->setEnabled(outcome.clock == game::Clock::Run);
     if (outcome.move) {
         paintCell(outcome.move->to);
+        // Described anew before it takes the focus, where a reader reads its description.
+        cell(outcome.move->to)->setAccessibleDescription(cellDescription(outcome.move->to));
         // The board's current cell follows the moved tile, so that it never is the empty cell:
         // a reader says a focused control only as it takes the focus, so a tile moving into
         // a focused cell would go unheard.

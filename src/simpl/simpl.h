@@ -84,6 +84,8 @@ private:
     game::position emptyCell() const;
     // Tab enters a fresh deal's board at its first tile, which tells where the empty cell is.
     game::position boardEntry() const;
+    // Where the cell is, and on a fresh deal's board entry where the empty cell is.
+    QString cellDescription(game::position p) const;
     void describeCells();
     // After a win, New Game tells a screen reader the result.
     void tellResult();
