@@ -20,10 +20,10 @@ struct Windows {
     TForm3& nameEntry;
 };
 
-// Main, results, About, name entry: the results window copies the main window's frame, the other
-// two that frame and the results window's close glyph. The main window becomes the application's
-// main window and owns the others. An empty list file is list.dat beside the executable; no timer
-// is the real seconds timer.
+// Main, results, About, name entry: the main window builds the other three, which it owns, after
+// its own layout; the results window shows the main window's frame, the other two that frame and
+// the results window's close glyph. The main window becomes the application's main window. An
+// empty list file is list.dat beside the executable; no timer is the real seconds timer.
 Windows buildWindows(tk::Application& app, std::filesystem::path listFile = {},
                      Tmain::SeedSource seed = game::seedFromClock,
                      std::unique_ptr<tk::Ticker> timer = nullptr,

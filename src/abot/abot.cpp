@@ -2,7 +2,10 @@
 
 #include "ui_abot.h"
 
+#include <QKeyEvent>
+
 #include "abot_settings.h"
+#include "toolkit/application.h"
 #include "toolkit/shell.h"
 #include "version.h"
 
@@ -10,15 +13,15 @@ namespace {
 constexpr int kStripWidth = 267; // Close_B starts at 268
 }
 
-TAbout::TAbout(tk::Window& owner, const tk::Frame& frame, const tk::FlatButton& closeGlyphOf)
-    : tk::Window(&owner), ui(std::make_unique<Ui::TAbout>()), mainFrame_(frame),
-      closeGlyphOf_(closeGlyphOf) {
+TAbout::TAbout(QWidget& owner, const tk::FramePictures& frame, const tk::PictureCopy& closeGlyph)
+    : tk::Dialog(owner), ui(std::make_unique<Ui::TAbout>()) {
     ui->setupUi(this);
     ui->Version->setCaption(QStringLiteral("Version ") + QLatin1String(kVersion));
-    tk::alignFrame(tk::frameOf(*ui), ui->Panel1);
-    ui->Close_B->onClick = [this] { Close_BClick(); };
-    ui->ProgramIcon->onClick = [this] { Label4Click(); };
-    ui->Label4->onClick = [this] { Label4Click(); };
+    tk::finishLayout(*this);
+    new tk::DragStrip(*this, kStripWidth);
+    connect(ui->Close_B, &tk::FlatButton::clicked, this, tk::handler(this, &TAbout::Close_BClick));
+    connect(ui->ProgramIcon, &tk::Picture::clicked, this, tk::handler(this, &TAbout::Label4Click));
+    connect(ui->Label4, &tk::LinkLabel::clicked, this, tk::handler(this, &TAbout::Label4Click));
     ui->Copyright->setCaption(QStringLiteral("Автор: ") + QString::fromUtf8(kAuthor));
     ui->Label4->setCaption(QStringLiteral("E-Mail: ") + QString::fromUtf8(kEmail));
     // The logo does what the e-mail line does, so a screen reader names it alike.
@@ -30,18 +33,16 @@ TAbout::TAbout(tk::Window& owner, const tk::Frame& frame, const tk::FlatButton& 
                                        ui->Version->text());
     ui->Label2->setAccessibleName(ui->Label2->text() + ui->Label3->text());
     ui->Label3->setContinuing(ui->Label2);
-    // A reader says its texts as it opens, at the focused OK button; Enter closes it from
-    // whichever control has the focus.
-    setKeyPreview(true);
-    setTabStops({{ui->Close_B}, {ui->ProgramIcon}, {ui->Label4}});
+    // A reader says its texts as it opens, at the focused OK button.
     setActiveControl(ui->Close_B);
+    FormCreate(closeGlyph, frame);
 }
 
 TAbout::~TAbout() = default;
 
-void TAbout::FormCreate() {
-    tk::copyCloseGlyph(closeGlyphOf_, *ui->Close_B);
-    tk::copyFramePictures(mainFrame_, tk::frameOf(*ui));
+void TAbout::FormCreate(const tk::PictureCopy& closeGlyph, const tk::FramePictures& frame) {
+    ui->Close_B->setGlyphCopy(closeGlyph);
+    tk::showFramePictures(tk::frameOf(*ui), frame);
 }
 
 void TAbout::Close_BClick() {
@@ -52,13 +53,11 @@ void TAbout::Label4Click() {
     tk::shellOpen(QStringLiteral("mailto:") + QString::fromUtf8(kEmail));
 }
 
-void TAbout::FormKeyPress(int& key) {
-    if (key == 13) {
-        key = 0;
+// Enter closes it from whichever control has the focus: the logo and the e-mail line leave it to
+// the window, and the OK button closes it itself.
+void TAbout::FormKeyPress(QKeyEvent* event) {
+    if (tk::isEnter(event))
         close();
-    }
-}
-
-bool TAbout::HitTestCaptionStrip(QPoint screen) const {
-    return tk::inCaptionStrip(pos(), screen, kStripWidth);
+    else
+        event->ignore();
 }

@@ -10,25 +10,23 @@ namespace Ui {
 class TAbout;
 }
 
-class TAbout : public tk::Window {
+class TAbout : public tk::Dialog {
     Q_OBJECT
 public:
-    // Copies `closeGlyphOf`'s glyph, then `frame`, when it is created.
-    TAbout(tk::Window& owner, const tk::Frame& frame, const tk::FlatButton& closeGlyphOf);
+    // Shows the results window's close glyph and `frame`, the main window's frame pictures.
+    TAbout(QWidget& owner, const tk::FramePictures& frame, const tk::PictureCopy& closeGlyph);
     ~TAbout() override;
 
-    void FormCreate() override;
     void Close_BClick();
     void Label4Click();
 
 protected:
-    void FormKeyPress(int& key) override;
-    bool HitTestCaptionStrip(QPoint screen) const override;
+    void FormKeyPress(QKeyEvent* event) override;
 
 private:
     friend struct WindowProbe;
+    // The end of its creation, which cannot fail: the glyph shown, then the frame.
+    void FormCreate(const tk::PictureCopy& closeGlyph, const tk::FramePictures& frame);
 
     std::unique_ptr<Ui::TAbout> ui;
-    const tk::Frame mainFrame_;
-    const tk::FlatButton& closeGlyphOf_;
 };

@@ -2,6 +2,9 @@
 
 #include "ui_best.h"
 
+#include <QKeyEvent>
+
+#include "toolkit/application.h"
 #include "toolkit/text.h"
 
 namespace {
@@ -9,30 +12,31 @@ constexpr int kStripWidth = 227; // Close_B starts at 228
 constexpr int kMargin = 5;
 } // namespace
 
-TF_Best::TF_Best(tk::Window& owner, const tk::Frame& frame)
-    : tk::Window(&owner), ui(std::make_unique<Ui::TF_Best>()), mainFrame_(frame) {
+TF_Best::TF_Best(QWidget& owner, const tk::FramePictures& frame)
+    : tk::Dialog(owner), ui(std::make_unique<Ui::TF_Best>()) {
     ui->setupUi(this);
-    tk::alignFrame(tk::frameOf(*ui), ui->list);
+    tk::finishLayout(*this);
     setCentreOnDesktop(true);
     setActiveControl(ui->list);
-    ui->Close_B->onClick = [this] { Close_BClick(); };
-    ui->list->onKeyPress = [this](int& key) { FormKeyPress(key); };
+    new tk::DragStrip(*this, kStripWidth);
+    connect(ui->Close_B, &tk::FlatButton::clicked, this, tk::handler(this, &TF_Best::Close_BClick));
     // The title a reader names the window by is the one shown, not the one of the layout. The
     // title's own line, which a reader reads as the window opens, says what the window holds:
     // Orca 48 says nothing of the table when the focused row is empty, and says a window's
     // description twice.
     setAccessibleName(ui->Label1->text());
     ui->Label1->setAccessibleName(QStringLiteral("a table of the nine best results"));
+    FormCreate(frame);
 }
 
 TF_Best::~TF_Best() = default;
 
-const tk::FlatButton& TF_Best::closeButton() const {
-    return *ui->Close_B;
+tk::PictureCopy TF_Best::closeGlyph() const {
+    return ui->Close_B->glyphCopy();
 }
 
-void TF_Best::FormCreate() {
-    tk::copyFramePictures(mainFrame_, tk::frameOf(*ui));
+void TF_Best::FormCreate(const tk::FramePictures& frame) {
+    tk::showFramePictures(tk::frameOf(*ui), frame);
     tk::StringGrid& grid = *ui->list;
     grid.setCell(0, 0, QStringLiteral("Name"));
     grid.setCell(1, 0, QStringLiteral("Clicks"));
@@ -49,7 +53,7 @@ void TF_Best::showTable(const game::BestTable& table, int newEntry) {
     }
     // Where a reader starts reading: never where the last visit left off.
     grid.setCurrent(0, newEntry >= 0 && newEntry < table.BestCount ? newEntry + 1 : 1);
-    showModal();
+    exec();
 }
 
 // Measured when the window is first shown, before the grid first paints, so in the surface's
@@ -75,11 +79,10 @@ void TF_Best::Close_BClick() {
     close();
 }
 
-void TF_Best::FormKeyPress(int& key) {
-    if (key == 13)
+// Enter typed at the grid comes up from it; the grid keeps every other key it takes.
+void TF_Best::FormKeyPress(QKeyEvent* event) {
+    if (tk::isEnter(event))
         close();
-}
-
-bool TF_Best::HitTestCaptionStrip(QPoint screen) const {
-    return tk::inCaptionStrip(pos(), screen, kStripWidth);
+    else
+        event->ignore();
 }

@@ -11,14 +11,13 @@ namespace Ui {
 class TF_Best;
 }
 
-class TF_Best : public tk::Window {
+class TF_Best : public tk::Dialog {
     Q_OBJECT
 public:
-    // Copies `frame`, the main window's, when it is created.
-    TF_Best(tk::Window& owner, const tk::Frame& frame);
+    // Shows `frame`, the main window's frame pictures.
+    TF_Best(QWidget& owner, const tk::FramePictures& frame);
     ~TF_Best() override;
 
-    void FormCreate() override;
     void Close_BClick();
 
     // Fills rows 1 to the table's length from it, then shows the window modally, its current
@@ -26,19 +25,19 @@ public:
     // (-1), in the first row.
     void showTable(const game::BestTable& table, int newEntry = -1);
 
-    // The close button whose glyph the other secondary windows copy.
-    const tk::FlatButton& closeButton() const;
+    // The glyph of its close button, which the other secondary windows show too.
+    tk::PictureCopy closeGlyph() const;
 
 protected:
     void FormShow() override;
-    void FormKeyPress(int& key) override;
-    bool HitTestCaptionStrip(QPoint screen) const override;
+    void FormKeyPress(QKeyEvent* event) override;
 
 private:
     friend struct WindowProbe;
+    // The end of its creation, which cannot fail: the frame shown, the headers written.
+    void FormCreate(const tk::FramePictures& frame);
     void sizeColumns();
 
     std::unique_ptr<Ui::TF_Best> ui;
-    const tk::Frame mainFrame_;
     bool sized_ = false;
 };

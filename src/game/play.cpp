@@ -6,7 +6,6 @@ void Game::reset() {
     gameOn_ = true;
     clicks_ = 0;
     seconds_ = 0;
-    timerEnabled_ = false;
 }
 
 void Game::newGame(Random& random, const std::function<void(position)>& onDrawn) {
@@ -34,14 +33,14 @@ ClickOutcome Game::click(position p) {
     consider(col < kSide, row, col + 1);
     if (target != 0) {
         ++clicks_;
-        timerEnabled_ = true;
+        outcome.clock = Clock::Run;
         board_.setValue(target, board_.value(p));
         board_.setValue(p, 0);
         outcome.move = Move{p, target};
     }
     // Tested on every click, so a board dealt solved is won by the first click that moves nothing.
     if (board_.solved()) {
-        timerEnabled_ = false;
+        outcome.clock = Clock::Stop;
         gameOn_ = false;
         outcome.solved = true;
     }
@@ -49,8 +48,7 @@ ClickOutcome Game::click(position p) {
 }
 
 bool Game::tick() {
-    // A tick that was already queued when the timer stopped counts nothing.
-    if (!timerEnabled_ || !gameOn_ || clicks_ == 0) {
+    if (!gameOn_ || clicks_ == 0) {
         return false;
     }
     ++seconds_;

@@ -1,6 +1,7 @@
 #pragma once
 // The rule of play: which click moves a tile, the click and seconds counters, the solved test and
-// when the seconds timer runs. Every operation returns what happened; the window reacts to it.
+// when a click starts or stops the seconds. Every operation returns what happened; the window
+// reacts to it, and its timer is the one place that knows whether the seconds run.
 
 #include <cstdint>
 #include <optional>
@@ -14,32 +15,33 @@ struct Move {
     position to = 0;   // the cell the tile moved into
 };
 
+// What a click does to the seconds timer: a move enables it, a win disables it.
+enum class Clock { Unchanged, Run, Stop };
+
 struct ClickOutcome {
     std::optional<Move> move; // set when a tile moved
     bool solved = false;      // the game was just won by this click
+    Clock clock = Clock::Unchanged;
 };
 
 class Game {
 public:
-    // Start of a run: game on, counters 0, timer disabled; the board is not dealt yet.
+    // Start of a run: game on, counters 0; the board is not dealt yet.
     Game() = default;
 
-    // New Game: reset, disable the timer, deal (onDrawn as in Board::deal).
+    // New Game: reset, deal (onDrawn as in Board::deal). The window disables its timer.
     void newGame(Random& random, const std::function<void(position)>& onDrawn = {});
     // Reset without dealing: the start of the main window's creation.
     void reset();
 
     ClickOutcome click(position p);
-    // One timer period: returns true when Seconds went up; nothing while the seconds stand still.
+    // One period of the enabled timer: returns true when Seconds went up, as they do while the
+    // game is on after its first move.
     bool tick();
-    // The Hide button: the seconds stand still until the next move.
-    void hide() { timerEnabled_ = false; }
 
     bool GameOn() const { return gameOn_; }
     std::int32_t Clicks() const { return clicks_; }
     std::int32_t Seconds() const { return seconds_; }
-    // Whether the seconds run; the window's timer follows this.
-    bool timerEnabled() const { return timerEnabled_; }
 
     Board& board() { return board_; }
     const Board& board() const { return board_; }
@@ -49,7 +51,6 @@ private:
     bool gameOn_ = true;
     std::int32_t clicks_ = 0;
     std::int32_t seconds_ = 0;
-    bool timerEnabled_ = false;
 };
 
 } // namespace game

@@ -12,15 +12,15 @@ namespace Ui {
 class TForm3;
 }
 
-class TForm3 : public tk::Window {
+class TForm3 : public tk::Dialog {
     Q_OBJECT
 public:
-    // Copies `closeGlyphOf`'s glyph, then `frame`, when it is created.
-    TForm3(tk::Window& owner, const tk::Frame& frame, const tk::FlatButton& closeGlyphOf);
+    // Shows the results window's close glyph and `frame`, the main window's frame pictures.
+    TForm3(QWidget& owner, const tk::FramePictures& frame, const tk::PictureCopy& closeGlyph);
     ~TForm3() override;
 
-    void FormCreate() override;
-    void Edit1KeyPress(int& key);
+    // Enter typed in the edit.
+    void Edit1KeyPress();
     void Close_BClick();
 
     // Shows the dialog modally; the text of the edit when the player confirmed it, nothing when
@@ -29,11 +29,10 @@ public:
 
 private:
     friend struct WindowProbe;
+    // The end of its creation, which cannot fail: the glyph shown, then the frame.
+    void FormCreate(const tk::PictureCopy& closeGlyph, const tk::FramePictures& frame);
 
     void confirm();
 
     std::unique_ptr<Ui::TForm3> ui;
-    const tk::Frame mainFrame_;
-    const tk::FlatButton& closeGlyphOf_;
-    std::optional<QString> confirmed_;
 };

@@ -2,18 +2,15 @@
 
 #include "ui_simpl.h"
 
-#include <QScopeGuard>
+#include <QKeyEvent>
 #include <algorithm>
 #include <exception>
 #include <initializer_list>
 #include <optional>
 
-#include "abot/abot.h"
-#include "best/best.h"
 #include "game/resultsfile.h"
-#include "inter/inter.h"
-#include "toolkit/align.h"
 #include "toolkit/application.h"
+#include "toolkit/flatbutton.h"
 #include "toolkit/fonts.h"
 #include "toolkit/frame.h"
 #include "toolkit/text.h"
@@ -37,57 +34,44 @@ void drawNumber(tk::Picture& cell, std::int32_t number) {
                    text);
 }
 
-game::Direction directionOf(tk::Arrow arrow) {
-    switch (arrow) {
-    case tk::Arrow::Left:
-        return game::Direction::Left;
-    case tk::Arrow::Right:
-        return game::Direction::Right;
-    case tk::Arrow::Up:
-        return game::Direction::Up;
-    case tk::Arrow::Down:
-        break;
-    }
-    return game::Direction::Down;
+// Built first: the windows after it copy its pictures.
+std::unique_ptr<Ui::Tmain> laidOut(Tmain& window) {
+    auto ui = std::make_unique<Ui::Tmain>();
+    ui->setupUi(&window);
+    ui->Label1->setCaption(QStringLiteral("Tamlo ") + QLatin1String(kVersion));
+    tk::finishLayout(window);
+    return ui;
 }
 
 } // namespace
 
 Tmain::Tmain(std::filesystem::path listFile, SeedSource seed, std::unique_ptr<tk::Ticker> timer,
              TableLoader load)
-    : ui(std::make_unique<Ui::Tmain>()), listFile_(std::move(listFile)), seed_(std::move(seed)),
-      load_(std::move(load)), timer_(std::move(timer)) {
-    ui->setupUi(this);
-    ui->Label1->setCaption(QStringLiteral("Tamlo ") + QLatin1String(kVersion));
+    : ui(laidOut(*this)), listFile_(std::move(listFile)), seed_(std::move(seed)),
+      load_(std::move(load)), timer_(std::move(timer)), results_(*this, tk::picturesOf(frame())),
+      about_(*this, tk::picturesOf(frame()), results_.closeGlyph()),
+      nameEntry_(*this, tk::picturesOf(frame()), results_.closeGlyph()) {
     ui->klik->setAccessibleName(QStringLiteral("Clicks"));
     ui->sk->setAccessibleName(QStringLiteral("Seconds"));
     for (QWidget* own : std::initializer_list<QWidget*>{ui->Label1, ui->klik, ui->sk})
         own->setFont(tk::withoutStandIns(own->font()));
-    tk::alignEdges({{ui->i_u, tk::Side::Top},
-                    {ui->Image3, tk::Side::Top},
-                    {ui->i_d, tk::Side::Bottom},
-                    {ui->i_l, tk::Side::Left},
-                    {ui->i_r, tk::Side::Right}});
     if (listFile_.empty())
         listFile_ = game::listFileBesideExecutable();
-    timer_->onTimer = [this] { Timer1Timer(); };
-    ui->SpeedButton1->onClick = [this] { N4Click(); };
-    ui->SpeedButton2->onClick = [this] { SpeedButton2Click(); };
-    ui->SpeedButton3->onClick = [this] { SpeedButton3Click(); };
-    ui->Hide_B->onClick = [this] { Hide_BClick(); };
-    ui->Close_B->onClick = [this] { Close_BClick(); };
+    connect(timer_.get(), &tk::Ticker::timeout, this, tk::handler(this, &Tmain::Timer1Timer));
+    connect(ui->SpeedButton1, &tk::FlatButton::clicked, this, tk::handler(this, &Tmain::N4Click));
+    connect(ui->SpeedButton2, &tk::FlatButton::clicked, this,
+            tk::handler(this, &Tmain::SpeedButton2Click));
+    connect(ui->SpeedButton3, &tk::FlatButton::clicked, this,
+            tk::handler(this, &Tmain::SpeedButton3Click));
+    connect(ui->Hide_B, &tk::FlatButton::clicked, this, tk::handler(this, &Tmain::Hide_BClick));
+    connect(ui->Close_B, &tk::FlatButton::clicked, this, tk::handler(this, &Tmain::Close_BClick));
+    new tk::DragStrip(*this, kStripWidth);
 }
 
 Tmain::~Tmain() = default;
 
 tk::Frame Tmain::frame() const {
     return tk::frameOf(*ui);
-}
-
-void Tmain::attach(TF_Best& bestWindow, TAbout& aboutWindow, TForm3& nameWindow) {
-    best = &bestWindow;
-    about = &aboutWindow;
-    nameEntry = &nameWindow;
 }
 
 namespace {
@@ -102,7 +86,7 @@ QString placeOf(game::position p) {
 
 // A counter is named with its value: a reader says a control's name as it takes the focus, and
 // again each time the name of the focused control changes, so only a new value renames it.
-void nameWithValue(QLabel& counter, const QString& name) {
+void nameWithValue(tk::StaticText& counter, const QString& name) {
     const QString named = name + QLatin1Char(' ') + counter.text();
     if (counter.accessibleName() != named)
         counter.setAccessibleName(named);
@@ -123,35 +107,48 @@ void Tmain::FormCreate() {
         loadFailed_ = true;
         loadFailure = std::current_exception();
     }
-    play([](game::Game& g) { g.reset(); });
+    game_.reset();
+    timer_->setEnabled(false);
     showCounters();
     random_ = game::Random(seed_());
     game_.board().deal(random_, [this](game::position p) { createCell(p); });
-    // The board is one stop, entered at the empty cell; then the band's controls left to right,
-    // then the strip's.
-    setTabStops({{cells_.begin(), cells_.end()},
-                 {ui->klik},
-                 {ui->SpeedButton1},
-                 {ui->sk},
-                 {ui->SpeedButton3},
-                 {ui->SpeedButton2},
-                 {ui->Hide_B},
-                 {ui->Close_B}});
-    setActiveControl(cell(boardEntry()));
-    setCurrentControl(cell(boardEntry()));
+    setBoardStop(boardEntry());
+    cell(boardEntry())->setFocus(Qt::OtherFocusReason);
     describeCells();
     tellResult();
     if (loadFailure)
         std::rethrow_exception(loadFailure);
 }
 
+void Tmain::setBoardStop(game::position p) {
+    boardStop_ = p;
+}
+
+// The board is one stop: Tab leaves it from any cell and enters it at its current one, the other
+// cells stepping aside meanwhile. Every cell takes the focus from the keys all the same, the
+// arrows' moves give it.
+bool Tmain::focusNextPrevChild(bool next) {
+    for (tk::Picture* c : cells_) {
+        if (c != cell(boardStop_))
+            c->setFocusPolicy(Qt::NoFocus);
+    }
+    const bool moved = tk::Window::focusNextPrevChild(next);
+    for (tk::Picture* c : cells_)
+        c->setFocusPolicy(Qt::TabFocus);
+    return moved;
+}
+
 void Tmain::createCell(game::position p) {
     auto* c = new tk::Picture(this);
     cells_[static_cast<std::size_t>(p - 1)] = c;
     c->setTag(p);
-    c->onClick = [this, c] { ie2click(c->tag()); };
-    c->onMouseDown = [this, c](Qt::MouseButton b) { Ie2MouseDown(c->tag(), b); };
-    c->onMouseUp = [this, c](Qt::MouseButton b) { Ie2MouseUp(c->tag(), b); };
+    c->setFocusPolicy(Qt::TabFocus);
+    connect(c, &tk::Picture::clicked, this,
+            [this, c] { tk::guarded([&] { ie2click(c->tag()); }); });
+    connect(c, &tk::Picture::mouseDown, this,
+            [this, c](Qt::MouseButton b) { tk::guarded([&] { Ie2MouseDown(c->tag(), b); }); });
+    connect(c, &tk::Picture::mouseUp, this,
+            [this, c](Qt::MouseButton b) { tk::guarded([&] { Ie2MouseUp(c->tag(), b); }); });
     c->setAutoSize(true);
     paintCell(p);
     c->move((game::colOf(p) - 1) * kFace + kBoardLeft, (game::rowOf(p) - 1) * kFace + kBoardTop);
@@ -179,14 +176,16 @@ game::position Tmain::boardEntry() const {
     return game_.board().value(1) != 0 ? 1 : 2;
 }
 
+QString Tmain::cellDescription(game::position p) const {
+    QString where = placeOf(p);
+    if (game_.GameOn() && game_.Clicks() == 0 && p == boardEntry())
+        where += QStringLiteral(", new board, the empty cell at ") + placeOf(emptyCell());
+    return where;
+}
+
 void Tmain::describeCells() {
-    const bool fresh = game_.GameOn() && game_.Clicks() == 0;
-    for (game::position p = 1; p <= game::kCells; ++p) {
-        QString where = placeOf(p);
-        if (fresh && p == boardEntry())
-            where += QStringLiteral(", new board, the empty cell at ") + placeOf(emptyCell());
-        cell(p)->setAccessibleDescription(where);
-    }
+    for (game::position p = 1; p <= game::kCells; ++p)
+        cell(p)->setAccessibleDescription(cellDescription(p));
 }
 
 game::position Tmain::emptyCell() const {
@@ -207,12 +206,6 @@ void Tmain::tellResult() {
     ui->SpeedButton1->setAccessibleDescription(game_.GameOn() ? QString() : resultText());
 }
 
-template <class Change>
-auto Tmain::play(Change change) -> decltype(change(std::declval<game::Game&>())) {
-    const auto follow = qScopeGuard([this] { timer_->setEnabled(game_.timerEnabled()); });
-    return change(game_);
-}
-
 void Tmain::showCounters() {
     ui->klik->setText(QString::number(game_.Clicks()));
     ui->sk->setText(QString::number(game_.Seconds()));
@@ -227,16 +220,20 @@ void Tmain::ie2click(game::position p) {
 void Tmain::moveTile(game::position p, bool fromKeys) {
     const bool boardFocused =
         std::find(cells_.begin(), cells_.end(), focusWidget()) != cells_.end();
-    const game::ClickOutcome outcome = play([p](game::Game& g) { return g.click(p); });
+    const game::ClickOutcome outcome = game_.click(p);
+    if (outcome.clock != game::Clock::Unchanged)
+        timer_->setEnabled(outcome.clock == game::Clock::Run);
     if (outcome.move) {
         paintCell(outcome.move->to);
+        // Described anew before it takes the focus, where a reader reads its description.
+        cell(outcome.move->to)->setAccessibleDescription(cellDescription(outcome.move->to));
         // The board's current cell follows the moved tile, so that it never is the empty cell:
         // a reader says a focused control only as it takes the focus, so a tile moving into
         // a focused cell would go unheard.
+        setBoardStop(outcome.move->to);
         if (fromKeys || boardFocused)
-            focusControl(cell(outcome.move->to));
-        else
-            setCurrentControl(cell(outcome.move->to));
+            cell(outcome.move->to)
+                ->setFocus(fromKeys ? Qt::ShortcutFocusReason : Qt::OtherFocusReason);
         paintCell(outcome.move->from);
         showCounters();
         if (game_.Clicks() == 1)
@@ -247,12 +244,12 @@ void Tmain::moveTile(game::position p, bool fromKeys) {
     // New Game is what a winner presses next, and tells the result when the windows that follow
     // have closed; a reader hears it first with the name that it asks.
     tellResult();
-    focusControl(ui->SpeedButton1);
+    ui->SpeedButton1->setFocus(Qt::OtherFocusReason);
     const std::int32_t clicks = game_.Clicks();
     const std::int32_t seconds = game_.Seconds();
     const int slot = game::rankResult(best_, clicks, seconds);
     if (slot >= 0) {
-        if (std::optional<QString> name = nameEntry->ask(resultText()))
+        if (std::optional<QString> name = nameEntry_.ask(resultText()))
             EnteredName = *name;
         game::insertResult(best_, slot, {tk::toAnsi(EnteredName), clicks, seconds});
         wins_.push_back(best_.BestList[slot]);
@@ -277,16 +274,19 @@ void Tmain::Timer1Timer() {
 }
 
 void Tmain::N4Click() {
-    play([this](game::Game& g) { g.newGame(random_, [this](game::position p) { paintCell(p); }); });
+    timer_->setEnabled(false);
+    game_.newGame(random_, [this](game::position p) { paintCell(p); });
     showCounters();
     describeCells();
     // The player goes on at the board, where a reader says where the new deal's empty cell is.
-    focusControl(cell(boardEntry()));
+    setBoardStop(boardEntry());
+    cell(boardEntry())->setFocus(Qt::OtherFocusReason);
     tellResult();
 }
 
 void Tmain::Hide_BClick() {
-    play([](game::Game& g) { g.hide(); });
+    // The seconds stand still until the next move.
+    timer_->setEnabled(false);
     tk::Application::instance()->minimize();
 }
 
@@ -317,7 +317,7 @@ void Tmain::Close_BClick() {
 }
 
 void Tmain::SpeedButton2Click() {
-    about->showModal();
+    about_.exec();
 }
 
 void Tmain::SpeedButton3Click() {
@@ -325,14 +325,55 @@ void Tmain::SpeedButton3Click() {
 }
 
 void Tmain::ShowBestList(int newEntry) {
-    best->showTable(best_, newEntry);
+    results_.showTable(best_, newEntry);
 }
 
-void Tmain::FormArrowKey(tk::Arrow arrow) {
-    if (const std::optional<game::position> tile = game_.board().tileSliding(directionOf(arrow)))
+void Tmain::slideTile(game::Direction direction) {
+    if (const std::optional<game::position> tile = game_.board().tileSliding(direction))
         moveTile(*tile, true);
 }
 
-bool Tmain::HitTestCaptionStrip(QPoint screen) const {
-    return tk::inCaptionStrip(pos(), screen, kStripWidth);
+// On a screen of another scale the faces take their other size, once the window has taken its
+// new scale: then the cells show them anew.
+bool Tmain::event(QEvent* event) {
+    if (tk::scaleMayHaveChanged(event))
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                for (tk::Picture* face : {ui->Ie1, ui->Ie2, ui->Ie3, ui->ie4})
+                    face->followScale();
+                for (game::position p = 1; p <= game::kCells; ++p)
+                    paintCell(p);
+            },
+            Qt::QueuedConnection);
+    return tk::Window::event(event);
+}
+
+// An arrow with no modifier but the keypad's, wherever the focus is: no control here takes
+// arrows. (A shortcut would take the key before a screen reader could, which keeps the keypad's.)
+void Tmain::keyPressEvent(QKeyEvent* event) {
+    std::optional<game::Direction> direction;
+    if (!(event->modifiers() & ~Qt::KeypadModifier)) {
+        switch (event->key()) {
+        case Qt::Key_Left:
+            direction = game::Direction::Left;
+            break;
+        case Qt::Key_Right:
+            direction = game::Direction::Right;
+            break;
+        case Qt::Key_Up:
+            direction = game::Direction::Up;
+            break;
+        case Qt::Key_Down:
+            direction = game::Direction::Down;
+            break;
+        default:
+            break;
+        }
+    }
+    if (!direction) {
+        tk::Window::keyPressEvent(event);
+        return;
+    }
+    tk::guarded([&] { slideTile(*direction); });
 }

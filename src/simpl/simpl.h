@@ -11,9 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "abot/abot.h"
+#include "best/best.h"
 #include "game/play.h"
 #include "game/random.h"
 #include "game/resultsfile.h"
+#include "inter/inter.h"
 #include "toolkit/frame.h"
 #include "toolkit/timer.h"
 #include "toolkit/window.h"
@@ -22,10 +25,6 @@ namespace Ui {
 class Tmain;
 }
 
-class TF_Best;
-class TAbout;
-class TForm3;
-
 class Tmain : public tk::Window {
     Q_OBJECT
 public:
@@ -33,14 +32,14 @@ public:
     using TableLoader = std::function<void(game::BestTable&, const std::filesystem::path&)>;
 
     // The results file defaults to list.dat beside the executable. The seed is taken once, while
-    // the window is created, after the table is loaded; the timer drives the seconds.
+    // the window is created, after the table is loaded; the timer drives the seconds. Its layout
+    // built, it builds the windows it shows, which copy its pictures: the results window, About
+    // and the name entry dialog, in that order.
     Tmain(std::filesystem::path listFile, SeedSource seed, std::unique_ptr<tk::Ticker> timer,
           TableLoader load = game::loadBestTable);
     ~Tmain() override;
 
     void FormCreate() override;
-    // The windows created after this one; they show the results, About and the name prompt.
-    void attach(TF_Best& best, TAbout& about, TForm3& nameEntry);
 
     void ie2click(game::position p);
     void Ie2MouseDown(game::position p, Qt::MouseButton button);
@@ -54,13 +53,17 @@ public:
     // The table, on the row of the entry a win has just put in it, if any.
     void ShowBestList(int newEntry = -1);
 
-    // The frame pictures that the other windows copy.
+    // Its own frame, whose pictures the other windows show.
     tk::Frame frame() const;
 
+    TF_Best& resultsWindow() { return results_; }
+    TAbout& aboutWindow() { return about_; }
+    TForm3& nameEntryWindow() { return nameEntry_; }
+
 protected:
-    bool HitTestCaptionStrip(QPoint screen) const override;
-    // An arrow slides the tile beside the empty cell into it, as a click on that tile.
-    void FormArrowKey(tk::Arrow arrow) override;
+    bool event(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend struct WindowProbe;
@@ -69,6 +72,10 @@ private:
     void paintCell(game::position p);
     tk::Picture* cell(game::position p) const { return cells_.at(static_cast<std::size_t>(p - 1)); }
     void createCell(game::position p);
+    // The cell at which Tab enters the board.
+    void setBoardStop(game::position p);
+    // An arrow key: the tile beside the empty cell that slides that way, as a click on it.
+    void slideTile(game::Direction direction);
     void showFace(tk::Picture* target, const tk::Picture* face, std::int32_t number);
     void showCounters();
     // A click on the cell at p; a move made from the keys, or while the board has the focus,
@@ -77,14 +84,12 @@ private:
     game::position emptyCell() const;
     // Tab enters a fresh deal's board at its first tile, which tells where the empty cell is.
     game::position boardEntry() const;
+    // Where the cell is, and on a fresh deal's board entry where the empty cell is.
+    QString cellDescription(game::position p) const;
     void describeCells();
     // After a win, New Game tells a screen reader the result.
     void tellResult();
     QString resultText() const;
-    // Every change of the game goes through here, so that the timer runs exactly while the game
-    // says the seconds run.
-    template <class Change>
-    auto play(Change change) -> decltype(change(std::declval<game::Game&>()));
 
     std::unique_ptr<Ui::Tmain> ui;
     std::filesystem::path listFile_;
@@ -103,7 +108,8 @@ private:
     // The text last confirmed in the name entry dialog; it stays offered to the next winner.
     QString EnteredName;
     std::array<tk::Picture*, game::kCells> cells_{};
-    TF_Best* best = nullptr;
-    TAbout* about = nullptr;
-    TForm3* nameEntry = nullptr;
+    game::position boardStop_ = 1;
+    TF_Best results_;
+    TAbout about_;
+    TForm3 nameEntry_;
 };

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "toolkit/application.h"
 #include "toolkit/flatbutton.h"
 #include "toolkit/label.h"
 #include "toolkit/picture.h"
@@ -28,25 +27,17 @@ public:
     QAccessible::Role role() const override {
         return clickable() ? QAccessible::Button : QAccessible::Graphic;
     }
-    QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.focusable = isTabStop(*widget());
-        return s;
-    }
     QStringList actionNames() const override {
         return clickable() ? QStringList{pressAction()} : QStringList{};
     }
     void doAction(const QString& action) override {
         if (action == pressAction() && clickable())
-            pressLater(picture(), [p = picture()] {
-                if (p->onClick)
-                    guarded(p->onClick);
-            });
+            pressLater(picture(), [p = picture()] { p->click(); });
     }
 
 private:
     Picture* picture() const { return static_cast<Picture*>(widget()); }
-    bool clickable() const { return static_cast<bool>(picture()->onClick); }
+    bool clickable() const { return picture()->clickable(); }
 };
 
 // Named by its hint unless it has a name of its own; described only by a description of its
@@ -66,7 +57,6 @@ public:
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
         s.pressed = static_cast<FlatButton*>(widget())->isDown();
-        s.focusable = isTabStop(*widget());
         return s;
     }
     QStringList actionNames() const override { return {pressAction()}; }
@@ -79,10 +69,11 @@ public:
 // A label's shown text, read-only, through the text interface, unless the label has a name of
 // its own: readers from Orca 48 on say a label's text in place of its name, so a counter named
 // "Clicks 4" would be heard as a bare "4". Such a label tells its changes through its name. A
-// label that continues another says nothing, and so is left out of its window.
+// label that continues another says nothing, and so is left out of its window; a line of text
+// that clicks is a link.
 class LabelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit LabelAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    explicit LabelAccessible(QWidget* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
 
     void* interface_cast(QAccessible::InterfaceType t) override {
         if (t == QAccessible::TextInterface && readsShown())
@@ -99,23 +90,19 @@ public:
         return QAccessibleWidget::text(t);
     }
     QAccessible::Role role() const override {
-        return onClick() ? QAccessible::Link : QAccessibleWidget::role();
+        return link() ? QAccessible::Link : QAccessibleWidget::role();
     }
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
         s.readOnly = true;
-        s.focusable = isTabStop(*widget());
         return s;
     }
     QStringList actionNames() const override {
-        return onClick() ? QStringList{pressAction()} : QStringList{};
+        return link() ? QStringList{pressAction()} : QStringList{};
     }
     void doAction(const QString& action) override {
-        if (action == pressAction() && onClick())
-            pressLater(widget(), [label = qobject_cast<Label*>(widget())] {
-                if (label->onClick)
-                    guarded(label->onClick);
-            });
+        if (action == pressAction() && link())
+            pressLater(widget(), [l = link()] { l->click(); });
     }
 
     // QAccessibleTextInterface: the whole text, no selection, the caret at its start.
@@ -143,15 +130,15 @@ public:
     }
 
 private:
-    QString shown() const { return static_cast<QLabel*>(widget())->text(); }
+    QString shown() const { return widget()->property("text").toString(); }
     bool continuing() const {
         auto* label = qobject_cast<Label*>(widget());
         return label && label->continuing();
     }
     bool readsShown() const { return widget()->accessibleName().isEmpty() && !continuing(); }
-    const std::function<void()>* onClick() const {
-        auto* label = qobject_cast<Label*>(widget());
-        return label && label->onClick ? &label->onClick : nullptr;
+    LinkLabel* link() const {
+        auto* l = qobject_cast<LinkLabel*>(widget());
+        return l && l->clickable() ? l : nullptr;
     }
 };
 
@@ -168,7 +155,7 @@ bool silent(QAccessibleInterface* control) {
 // and a walk through the window meet only what can be read or pressed.
 class WindowAccessible : public QAccessibleWidget {
 public:
-    explicit WindowAccessible(Window* window)
+    explicit WindowAccessible(QWidget* window)
         : QAccessibleWidget(window,
                             window->parentWidget() ? QAccessible::Dialog : QAccessible::Window) {}
 
@@ -218,8 +205,10 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
         return new LabelAccessible(static_cast<StaticText*>(object));
     if (className == QLatin1String("tk::Label"))
         return new LabelAccessible(static_cast<Label*>(object));
-    if (className == QLatin1String("tk::Window"))
-        return new WindowAccessible(static_cast<Window*>(object));
+    if (className == QLatin1String("tk::LinkLabel"))
+        return new LabelAccessible(static_cast<LinkLabel*>(object));
+    if (className == QLatin1String("tk::Window") || className == QLatin1String("tk::Dialog"))
+        return new WindowAccessible(static_cast<QWidget*>(object));
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QMessageBox>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 
@@ -54,12 +55,28 @@ Application::Application(int& argc, char** argv, const QString& title)
         if (ownNoShm)
             qunsetenv(kNoShm);
     });
+    // A Wayland compositor knows nothing of modality: a click on a blocked window gives it the
+    // keyboard, and the keys then go to a window that drops them. Hand the keyboard back to the
+    // modal window, queued: Qt's Wayland plugin asks for the clicked window's activation on the
+    // focus change that follows this, and the request made last wins.
+    connect(this, &QGuiApplication::focusWindowChanged, this, [](QWindow* focused) {
+        QWidget* modal = activeModalWidget();
+        if (!focused || !modal || focused == modal->windowHandle())
+            return;
+        QMetaObject::invokeMethod(
+            modal,
+            [modal] {
+                if (activeModalWidget() == modal && activeWindow() != modal)
+                    modal->activateWindow();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 // The main window owns the others.
 Application::~Application() {
     startfonts::appEnding();
-    delete mainWindow();
+    delete main_;
 }
 
 Application* Application::instance() {
@@ -67,12 +84,16 @@ Application* Application::instance() {
 }
 
 void Application::adopt(Window* w) {
-    windows_.push_back(w);
-    connect(w, &QObject::destroyed, this, [this, w] { std::erase(windows_, w); });
-    if (windows_.size() == 1)
+    if (!main_) {
+        main_ = w;
         w->setWindowTitle(title_); // what the task bar shows
-    w->finishLayout();
+    }
     guarded([w] { w->FormCreate(); });
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    followFocusLook(receiver, event);
+    return QApplication::notify(receiver, event);
 }
 
 int Application::run() {

@@ -3,14 +3,14 @@
 // default handler of an error that ends an event handler.
 
 #include <QApplication>
+#include <QPointer>
 #include <QString>
 #include <exception>
 #include <utility>
-#include <vector>
+
+#include "toolkit/window.h"
 
 namespace tk {
-
-class Window;
 
 class Application : public QApplication {
 public:
@@ -33,14 +33,14 @@ public:
     static Application* instance();
     const QString& title() const { return title_; }
 
-    // Builds a window from its layout and runs its created event; the first becomes the main
-    // window.
+    // Builds a window and runs its created event; the first becomes the main window, which owns
+    // the windows it shows.
     template <class W, class... Args> W* createWindow(Args&&... args) {
         auto* w = new W(std::forward<Args>(args)...);
         adopt(w);
         return w;
     }
-    Window* mainWindow() const { return windows_.empty() ? nullptr : windows_.front(); }
+    Window* mainWindow() const { return main_; }
 
     // Shows the main window and runs the event loop until it closes.
     int run();
@@ -51,15 +51,19 @@ public:
     // The box's text: the message plus "." when its last character sorts after ".".
     static QString errorText(const QString& message);
 
+protected:
+    // Every event passes here first, for the focus look: see showsFocus().
+    bool notify(QObject* receiver, QEvent* event) override;
+
 private:
     void adopt(Window* w);
 
     QString title_;
-    std::vector<Window*> windows_;
+    QPointer<Window> main_;
 };
 
-// Runs an event handler; an exception it throws goes to the default handler. The toolkit calls
-// every handler through this, so that no exception ever unwinds through Qt.
+// Runs an event handler; an exception it throws goes to the default handler. Every handler runs
+// through this, so that no exception ever unwinds through Qt, which does not let them pass.
 template <class F> void guarded(F&& handler) {
     try {
         handler();
@@ -68,6 +72,13 @@ template <class F> void guarded(F&& handler) {
     } catch (...) {
         Application::instance()->showError(QStringLiteral("Unknown error"));
     }
+}
+
+// A window's handler as the slot of a control's signal, run through guarded():
+// connect(ui->Close_B, &FlatButton::clicked, this, handler(this, &Tmain::Close_BClick)).
+template <class Receiver, class... Args>
+auto handler(Receiver* receiver, void (Receiver::*member)(Args...)) {
+    return [receiver, member](Args... args) { guarded([&] { (receiver->*member)(args...); }); };
 }
 
 } // namespace tk

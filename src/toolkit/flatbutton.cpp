@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "toolkit/application.h"
 #include "toolkit/edge.h"
 #include "toolkit/picture.h"
 #include "toolkit/window.h"
@@ -22,20 +21,32 @@ QPixmap transparentGround(const QPixmap& glyph) {
     return shown;
 }
 
-FlatButton::FlatButton(QWidget* parent) : QAbstractButton(parent) {
-    setFocusPolicy(Qt::NoFocus);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (onClick)
-            guarded(onClick);
-    });
-}
+FlatButton::FlatButton(QWidget* parent) : Clickable(parent) {}
 
 void FlatButton::setSource(const QString& name) {
     source_ = name;
-    setGlyph(loadPicture(name));
+    showGlyph(loadPicture(name, devicePixelRatioF()));
 }
 
 void FlatButton::setGlyph(const QPixmap& glyph) {
+    source_.clear();
+    showGlyph(glyph);
+}
+
+void FlatButton::setGlyphCopy(const PictureCopy& copy) {
+    if (copy.source.isEmpty())
+        setGlyph(copy.pixels);
+    else
+        setSource(copy.source);
+}
+
+bool FlatButton::event(QEvent* event) {
+    if (scaleMayHaveChanged(event) && followsScale(source_, glyph_, devicePixelRatioF()))
+        setSource(source_);
+    return Clickable::event(event);
+}
+
+void FlatButton::showGlyph(const QPixmap& glyph) {
     glyph_ = glyph.copy();
     glyph_.setDevicePixelRatio(glyph.devicePixelRatio());
     shown_ = transparentGround(glyph_);
@@ -65,25 +76,18 @@ void FlatButton::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Enter:
         click();
         break;
-    // The arrows are the window's: a button would move the focus with them.
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        event->ignore();
-        break;
     default:
-        QAbstractButton::keyPressEvent(event);
+        Clickable::keyPressEvent(event);
     }
 }
 
 void FlatButton::enterEvent(QEnterEvent* event) {
-    QAbstractButton::enterEvent(event);
+    Clickable::enterEvent(event);
     update();
 }
 
 void FlatButton::leaveEvent(QEvent* event) {
-    QAbstractButton::leaveEvent(event);
+    Clickable::leaveEvent(event);
     update();
 }
 

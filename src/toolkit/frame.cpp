@@ -1,32 +1,92 @@
 #include "toolkit/frame.h"
 
-#include <vector>
+#include <QChildEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
 
-#include "toolkit/align.h"
-#include "toolkit/flatbutton.h"
 #include "toolkit/picture.h"
 
 namespace tk {
 
-void alignFrame(const Frame& frame, QWidget* inside) {
-    std::vector<Aligned> controls = {{frame.i_u, Side::Top},
-                                     {frame.i_d, Side::Bottom},
-                                     {frame.i_l, Side::Left},
-                                     {frame.i_r, Side::Right}};
-    if (inside)
-        controls.push_back({inside, Side::Client});
-    alignEdges(controls);
+FramePictures picturesOf(const Frame& frame) {
+    return {frame.i_u->copy(), frame.i_l->copy(), frame.i_r->copy(), frame.i_d->copy()};
 }
 
-void copyFramePictures(const Frame& from, const Frame& to) {
-    to.i_u->setPicture(from.i_u->picture());
-    to.i_l->setPicture(from.i_l->picture());
-    to.i_r->setPicture(from.i_r->picture());
-    to.i_d->setPicture(from.i_d->picture());
+void showFramePictures(const Frame& frame, const FramePictures& pictures) {
+    frame.i_u->setCopy(pictures.i_u);
+    frame.i_l->setCopy(pictures.i_l);
+    frame.i_r->setCopy(pictures.i_r);
+    frame.i_d->setCopy(pictures.i_d);
 }
 
-void copyCloseGlyph(const FlatButton& from, FlatButton& to) {
-    to.setGlyph(from.glyph());
+DragStrip::DragStrip(QWidget& window, int width)
+    : QObject(&window), window_(window), width_(width) {
+    window.installEventFilter(this);
+    for (QObject* child : window.children())
+        watch(child);
+}
+
+void DragStrip::watch(QObject* control) {
+    auto* widget = qobject_cast<QWidget*>(control);
+    if (!widget || widget->isWindow())
+        return; // another window's strip is its own
+    widget->installEventFilter(this);
+    for (QObject* child : widget->children())
+        watch(child);
+}
+
+bool DragStrip::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::ChildAdded) {
+        watch(static_cast<QChildEvent*>(event)->child());
+        return false;
+    }
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != &window_)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint screen = mouse->globalPosition().toPoint();
+
+    if (dragging_) {
+        if (type == QEvent::MouseMove) {
+            window_.move(screen - dragOffset_);
+        } else if (type == QEvent::MouseButtonRelease) {
+            stripButtons_ &= ~mouse->button();
+            if (mouse->button() == Qt::LeftButton)
+                dragging_ = false;
+        }
+        return true;
+    }
+    // A gesture belongs to where its press went: a control pressed outside the strip keeps its
+    // moves and its release over the strip, and the strip keeps its own outside it.
+    if (type == QEvent::MouseButtonRelease) {
+        const bool stripPressed = stripButtons_.testFlag(mouse->button());
+        stripButtons_ &= ~mouse->button();
+        return stripPressed;
+    }
+    if (type == QEvent::MouseMove && mouse->buttons() != Qt::NoButton)
+        return !(mouse->buttons() & ~stripButtons_);
+    const bool inStrip = inCaptionStrip(window_.pos(), screen, width_);
+    if (type != QEvent::MouseMove)
+        stripButtons_.setFlag(mouse->button(), inStrip);
+    if (!inStrip)
+        return false;
+    // The strip is the window's caption: nothing beneath it gets the mouse.
+    if (type != QEvent::MouseMove && mouse->button() == Qt::LeftButton) {
+        QWindow* handle = window_.windowHandle();
+        // Wayland moves windows only by itself; on X11 the system move loses the release.
+        if (handle && QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+            handle->startSystemMove())
+            return true;
+        dragging_ = true;
+        dragOffset_ = screen - window_.pos();
+    }
+    return true;
 }
 
 } // namespace tk

@@ -1,96 +1,87 @@
 #include "toolkit/label.h"
 
-#include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 
-#include "toolkit/application.h"
 #include "toolkit/edge.h"
 #include "toolkit/window.h"
 
 namespace tk {
 
+namespace {
+
+// A label's own alignment, with which it lays out and draws a plain text.
+constexpr Qt::Alignment kLabelAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+
+} // namespace
+
 Label::Label(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
 }
 
-void Label::setAutoSize(bool on) {
-    autoSize_ = on;
-    fitText();
-}
-
 void Label::setCaption(const QString& text) {
     setText(text);
-    fitText();
-}
-
-// Measuring loads the face at its size: a label that nobody sees yet waits until it is shown,
-// by which time its window has its fonts.
-void Label::fitText() {
-    fitPending_ = autoSize_ && !isVisible();
-    if (autoSize_ && !fitPending_)
-        adjustSize();
+    fit_.fit(*this);
 }
 
 void Label::showEvent(QShowEvent* event) {
-    if (fitPending_) {
-        fitPending_ = false;
-        adjustSize();
-    }
+    fit_.shown(*this);
     QLabel::showEvent(event);
 }
 
-void Label::mousePressEvent(QMouseEvent* event) {
-    pressed_ = event->button() == Qt::LeftButton;
-    QLabel::mousePressEvent(event);
+LinkLabel::LinkLabel(QWidget* parent) : Clickable(parent) {
+    setForegroundRole(QPalette::WindowText);
+    setBackgroundRole(QPalette::Window);
 }
 
-void Label::mouseReleaseEvent(QMouseEvent* event) {
-    bool click = pressed_ && event->button() == Qt::LeftButton &&
-                 rect().contains(event->position().toPoint());
-    pressed_ = false;
-    if (click && onClick)
-        guarded(onClick);
-    QLabel::mouseReleaseEvent(event);
+void LinkLabel::setCaption(const QString& text) {
+    setText(text);
+    fit_.fit(*this);
 }
 
-void Label::keyPressEvent(QKeyEvent* event) {
-    if (!clickedByKey(onClick, event))
-        QLabel::keyPressEvent(event);
+QSize LinkLabel::sizeHint() const {
+    return fontMetrics()
+        .boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft | Qt::TextExpandTabs, text())
+        .size();
 }
 
-void Label::paintEvent(QPaintEvent* event) {
-    QLabel::paintEvent(event);
-    if (showsFocus(*this)) {
-        QPainter p(this);
+void LinkLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    style()->drawItemText(&p, rect(),
+                          kLabelAlignment | Qt::TextExpandTabs | Qt::TextForceLeftToRight,
+                          palette(), isEnabled(), text(), foregroundRole());
+    if (showsFocus(*this))
         drawFocusRect(p, rect());
-    }
 }
 
-StaticText::StaticText(QWidget* parent) : QLabel(parent) {
-    setTextFormat(Qt::PlainText);
+void LinkLabel::showEvent(QShowEvent* event) {
+    fit_.shown(*this);
+    Clickable::showEvent(event);
+}
+
+StaticText::StaticText(QWidget* parent) : QFrame(parent) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(1);
-    // No indent: the caption runs right up to the border.
-    setIndent(0);
-    setMargin(0);
-    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setAutoFillBackground(true);
 }
 
-void StaticText::paintEvent(QPaintEvent* event) {
-    QLabel::paintEvent(event);
+void StaticText::setText(const QString& text) {
+    text_ = text;
+    update();
+}
+
+void StaticText::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    drawFrame(&p);
+    // No indent: the caption runs right up to the border.
+    style()->drawItemText(&p, contentsRect(),
+                          Qt::AlignRight | Qt::AlignVCenter | Qt::TextExpandTabs |
+                              Qt::TextForceLeftToRight,
+                          palette(), isEnabled(), text_, foregroundRole());
     drawEdge(p, rect(), Edge::Sunken);
     // Inside the edge, clear of the caption that runs up to it.
     if (showsFocus(*this))
         drawFocusRect(p, rect().adjusted(2, 2, -2, -2));
-}
-
-// Nothing in it can be selected, so it takes the focus without the text control a label makes
-// for selecting: Qt 6.11 tells a screen reader that control's text as the label's own, and a
-// named label has none to tell.
-void StaticText::focusInEvent(QFocusEvent* event) {
-    QFrame::focusInEvent(event);
 }
 
 } // namespace tk

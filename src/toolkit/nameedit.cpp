@@ -1,7 +1,7 @@
 #include "toolkit/nameedit.h"
 
+#include <QApplication>
 #include <QClipboard>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPolygonF>
@@ -9,7 +9,6 @@
 #include <algorithm>
 
 #include "toolkit/text.h"
-#include "toolkit/window.h"
 
 namespace tk {
 namespace {
@@ -20,11 +19,6 @@ bool storable(const QString& text) {
                        [](QChar c) { return isAnsi(c) && c.unicode() >= 0x20; });
 }
 
-void refuse(const NameEdit& edit) {
-    if (edit.beep)
-        edit.beep();
-}
-
 // Every change to the text passes here, typed, pasted or dropped; a refused one leaves the text
 // as it was, whole.
 class AnsiValidator : public QValidator {
@@ -33,7 +27,7 @@ public:
     State validate(QString& input, int&) const override {
         if (storable(input))
             return Acceptable;
-        refuse(*edit_);
+        edit_->refuse();
         return Invalid;
     }
 
@@ -42,6 +36,11 @@ private:
 };
 
 } // namespace
+
+void NameEdit::refuse() {
+    QApplication::beep();
+    emit refused();
+}
 
 // Made on its own and placed after: made inside its window it would lay out its empty text at
 // once in the window's font as the layout stores it, a face at a size that nothing shows.
@@ -96,13 +95,19 @@ void NameEdit::showEvent(QShowEvent* event) {
     QLineEdit::showEvent(event);
 }
 
+// A dialog being shown sends its control a focus event "from Tab" before its window has the
+// keyboard: the edit would select its text and blink its cursor, and, the dialog answered before
+// it had the keyboard, go on blinking hidden. Only the focus itself counts.
+void NameEdit::focusInEvent(QFocusEvent* event) {
+    if (hasFocus())
+        QLineEdit::focusInEvent(event);
+}
+
 void NameEdit::keyPressEvent(QKeyEvent* event) {
-    if (handlerKeptKey(onKeyPress, event))
-        return;
     // Checked whole, before the edit cuts it to what fits.
-    if (event->matches(QKeySequence::Paste) && !storable(QGuiApplication::clipboard()->text())) {
+    if (event->matches(QKeySequence::Paste) && !storable(QApplication::clipboard()->text())) {
         event->accept();
-        refuse(*this);
+        refuse();
         return;
     }
     QLineEdit::keyPressEvent(event);

@@ -5,7 +5,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "toolkit/application.h"
 #include "toolkit/edge.h"
 #include "toolkit/fonts.h"
 #include "toolkit/pictures.h"
@@ -23,15 +22,32 @@ QString twiceAsLarge(const QString& name) {
 
 } // namespace
 
-QPixmap loadPicture(const QString& name) {
+qreal storedScale(const QString& name, qreal devicePixelRatio) {
+    return devicePixelRatio > 1.0 && hasStoredPicture(twiceAsLarge(name)) ? 2.0 : 1.0;
+}
+
+QPixmap loadPicture(const QString& name, qreal devicePixelRatio) {
     // The pixmap takes a copy in the screen's format.
-    if (const QString twice = twiceAsLarge(name);
-        qApp->devicePixelRatio() > 1.0 && hasStoredPicture(twice)) {
+    if (const QString twice = twiceAsLarge(name); storedScale(name, devicePixelRatio) > 1.0) {
         QPixmap big = QPixmap::fromImage(storedPicture(twice));
         big.setDevicePixelRatio(2.0);
         return big;
     }
     return QPixmap::fromImage(storedPicture(name));
+}
+
+bool scaleMayHaveChanged(const QEvent* event) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    if (event->type() == QEvent::DevicePixelRatioChange)
+        return true;
+#endif
+    // What Qt 6.4 and 6.5 send a control whose window moves to another screen; and a window
+    // shows first on the screen it opens on, which made before it was the widest screen's.
+    return event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::Show;
+}
+
+bool followsScale(const QString& source, const QPixmap& shown, qreal devicePixelRatio) {
+    return !source.isEmpty() && shown.devicePixelRatio() != storedScale(source, devicePixelRatio);
 }
 
 QIcon loadIcon(const QString& name) {
@@ -78,7 +94,7 @@ void Canvas::textOut(int x, int y, const QString& text) {
     owner_.update();
 }
 
-Picture::Picture(QWidget* parent) : QWidget(parent) {}
+Picture::Picture(QWidget* parent) : Clickable(parent) {}
 
 void Picture::setAutoSize(bool on) {
     autoSize_ = on;
@@ -93,15 +109,38 @@ void Picture::setStretch(bool on) {
 
 void Picture::setSource(const QString& name) {
     source_ = name;
-    setPicture(loadPicture(name));
+    showPixmap(loadPicture(name, devicePixelRatioF()));
 }
 
 void Picture::setPicture(const QPixmap& picture) {
+    source_.clear();
+    showPixmap(picture);
+}
+
+void Picture::setCopy(const PictureCopy& copy) {
+    if (copy.source.isEmpty())
+        setPicture(copy.pixels);
+    else
+        setSource(copy.source);
+}
+
+void Picture::showPixmap(const QPixmap& picture) {
     picture_ = picture.copy(); // a copy of its own, not a shared reference
     picture_.setDevicePixelRatio(picture.devicePixelRatio());
     if (autoSize_ && !picture_.isNull())
         resize(picture_.deviceIndependentSize().toSize());
     update();
+}
+
+void Picture::followScale() {
+    if (followsScale(source_, picture_, devicePixelRatioF()))
+        setSource(source_);
+}
+
+bool Picture::event(QEvent* event) {
+    if (scaleMayHaveChanged(event))
+        followScale();
+    return Clickable::event(event);
 }
 
 void Picture::paintEvent(QPaintEvent*) {
@@ -118,35 +157,25 @@ void Picture::paintEvent(QPaintEvent*) {
         drawFocusRect(p, rect().adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset));
 }
 
-void Picture::keyPressEvent(QKeyEvent* event) {
-    if (!clickedByKey(onClick, event))
-        QWidget::keyPressEvent(event);
-}
-
-void Picture::press(Qt::MouseButton button, bool mayClick) {
-    clickPending_ = mayClick && button == Qt::LeftButton;
-    if (onMouseDown)
-        guarded([&] { onMouseDown(button); });
-}
-
 void Picture::mousePressEvent(QMouseEvent* event) {
-    press(event->button(), true);
+    emit mouseDown(event->button());
+    if (event->button() == Qt::LeftButton)
+        Clickable::mousePressEvent(event);
+    event->accept();
 }
 
-// The second press of a double click presses but never clicks.
+// The second press of a double click presses but never clicks: the control is not held down, so
+// its release gives no click.
 void Picture::mouseDoubleClickEvent(QMouseEvent* event) {
-    press(event->button(), false);
+    emit mouseDown(event->button());
+    event->accept();
 }
 
 void Picture::mouseReleaseEvent(QMouseEvent* event) {
-    bool click = clickPending_ && event->button() == Qt::LeftButton &&
-                 rect().contains(event->position().toPoint());
     if (event->button() == Qt::LeftButton)
-        clickPending_ = false;
-    if (click && onClick)
-        guarded([&] { onClick(); });
-    if (onMouseUp)
-        guarded([&] { onMouseUp(event->button()); });
+        Clickable::mouseReleaseEvent(event);
+    emit mouseUp(event->button());
+    event->accept();
 }
 
 } // namespace tk

@@ -1,18 +1,30 @@
 #pragma once
 // A picture control: shows its own copy of a picture, offers a drawing surface on it, and reports
-// press, click and release as a player makes them. With the focus, Space and Enter click it.
+// press and release with their button, and the click between them, as a player makes them.
 
 #include <QFont>
 #include <QIcon>
 #include <QPixmap>
-#include <QWidget>
-#include <functional>
+
+#include "toolkit/clickable.h"
 
 namespace tk {
 
-// A picture of res/pictures, by file name ("tile.png"), taking its "@2x" version on a screen of
-// scale 2 or more. A name that is not there throws std::invalid_argument with the name.
-QPixmap loadPicture(const QString& name);
+// A picture of res/pictures, by file name ("tile.png"), taking its "@2x" version for a screen of
+// scale above 1. A name that is not there throws std::invalid_argument with the name.
+QPixmap loadPicture(const QString& name, qreal devicePixelRatio);
+// Whether the event may tell a control that its window's screen scale changed.
+bool scaleMayHaveChanged(const QEvent* event);
+// Whether a control showing the stored picture `source` as `shown` must load it again for a
+// screen of that scale.
+bool followsScale(const QString& source, const QPixmap& shown, qreal devicePixelRatio);
+
+// A picture as one window hands it to another: its pixels, and the stored picture they are, if
+// any, whose other size the copy takes on a screen of another scale.
+struct PictureCopy {
+    QPixmap pixels;
+    QString source;
+};
 // An icon of res/pictures, with its "@2x" version when there is one.
 QIcon loadIcon(const QString& name);
 
@@ -39,7 +51,7 @@ private:
     static QFont defaultFont();
 };
 
-class Picture : public QWidget {
+class Picture : public Clickable {
     Q_OBJECT
     Q_PROPERTY(int tag READ tag WRITE setTag)
     Q_PROPERTY(bool autoSize READ autoSize WRITE setAutoSize)
@@ -55,31 +67,39 @@ public:
     bool stretch() const { return stretch_; }
     void setStretch(bool on);
     QString source() const { return source_; }
-    // A picture of res/pictures, by file name (see loadPicture).
+    // A picture of res/pictures, by file name (see loadPicture), in the size for the control's
+    // screen, which it follows.
     void setSource(const QString& name);
 
     // Takes a copy: later drawing here does not reach the source, nor the other way round.
     void setPicture(const QPixmap& picture);
     const QPixmap& picture() const { return picture_; }
+    PictureCopy copy() const { return {picture_, source_}; }
+    void setCopy(const PictureCopy& copy);
+    // The stored picture in the size for the control's screen now; a hidden control is not told
+    // of every change of its window's screen.
+    void followScale();
     Canvas& canvas() { return canvas_; }
-
-    std::function<void(Qt::MouseButton)> onMouseDown;
-    std::function<void()> onClick;
-    std::function<void(Qt::MouseButton)> onMouseUp;
 
     // The focus rectangle keeps this far inside the picture's edge.
     static constexpr int kFocusInset = 2;
 
+signals:
+    // Any button, before a left press presses the control; the release comes to the pressed
+    // control wherever the pointer is, after the click it gives.
+    void mouseDown(Qt::MouseButton button);
+    void mouseUp(Qt::MouseButton button);
+
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend class Canvas;
-    void press(Qt::MouseButton button, bool mayClick);
+    void showPixmap(const QPixmap& picture);
 
     QPixmap picture_;
     QString source_;
@@ -87,7 +107,6 @@ private:
     int tag_ = 0;
     bool autoSize_ = false;
     bool stretch_ = false;
-    bool clickPending_ = false;
 };
 
 } // namespace tk

@@ -1,16 +1,11 @@
 #include "toolkit/timer.h"
 
-#include "toolkit/application.h"
-
 namespace tk {
 
-Timer::Timer(QObject* parent, int periodMs) : QObject(parent) {
+Timer::Timer(QObject* parent, int periodMs) : Ticker(parent) {
     timer_.setInterval(periodMs);
     timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        if (onTimer)
-            guarded(onTimer);
-    });
+    connect(&timer_, &QTimer::timeout, this, &Ticker::timeout);
 }
 
 void Timer::setEnabled(bool on) {

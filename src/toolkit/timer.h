@@ -3,22 +3,23 @@
 // changes nothing. Ticks come through the event loop, also under a modal window or minimised.
 
 #include <QTimer>
-#include <functional>
 
 namespace tk {
 
 // What a window's periodic handler hangs on: the real timer in the program, a stepped one in
 // tests.
-class Ticker {
+class Ticker : public QObject {
+    Q_OBJECT
 public:
-    virtual ~Ticker() = default;
+    using QObject::QObject;
     virtual void setEnabled(bool on) = 0;
     virtual bool enabled() const = 0;
 
-    std::function<void()> onTimer;
+signals:
+    void timeout();
 };
 
-class Timer : public QObject, public Ticker {
+class Timer : public Ticker {
     Q_OBJECT
 public:
     explicit Timer(QObject* parent = nullptr, int periodMs = 1000);

@@ -60,7 +60,7 @@ TEST(ClickTest, MovesOnlyATileNextToTheEmptyCell) {
             EXPECT_FALSE(outcome.move.has_value());
             EXPECT_EQ(valuesOf(game.board()), before);
             EXPECT_EQ(game.Clicks(), 0);
-            EXPECT_FALSE(game.timerEnabled());
+            EXPECT_EQ(outcome.clock, Clock::Unchanged);
             continue;
         }
         ASSERT_TRUE(outcome.move.has_value());
@@ -71,7 +71,7 @@ TEST(ClickTest, MovesOnlyATileNextToTheEmptyCell) {
         expected[c.clicked - 1] = 0;
         EXPECT_EQ(valuesOf(game.board()), expected);
         EXPECT_EQ(game.Clicks(), 1);
-        EXPECT_TRUE(game.timerEnabled());
+        EXPECT_EQ(outcome.clock, Clock::Run);
     }
 }
 
@@ -89,7 +89,7 @@ TEST(ClickTest, ABoardDealtSolvedIsWonByTheFirstClickThatMovesNothing) {
         EXPECT_FALSE(game.GameOn());
         EXPECT_EQ(game.Clicks(), 0);
         EXPECT_EQ(game.Seconds(), 0);
-        EXPECT_FALSE(game.timerEnabled());
+        EXPECT_EQ(outcome.clock, Clock::Stop);
         EXPECT_EQ(valuesOf(game.board()), solved);
     }
 }
@@ -131,12 +131,13 @@ TEST(ClickTest, AfterTheWinClicksDoNothing) {
     EXPECT_FALSE(game.GameOn());
 }
 
-TEST(TimerTest, CountersAndTimerThroughAGame) {
+// The counters through a game, and what each click does to the seconds timer: ticks come only
+// while it runs, and count only while the game is on after its first move.
+TEST(TimerTest, CountersAndClockThroughAGame) {
     struct Step {
         const char* label;
         std::function<void(Game&)> action;
         bool gameOn;
-        bool timer;
         int clicks;
         int seconds;
     };
@@ -144,30 +145,29 @@ TEST(TimerTest, CountersAndTimerThroughAGame) {
     const auto tick = [](bool counts) {
         return [counts](Game& g) { EXPECT_EQ(g.tick(), counts); };
     };
-    const auto click = [](position p, bool moves, bool wins) {
+    const auto click = [](position p, bool moves, bool wins, Clock clock) {
         return [=](Game& g) {
             const ClickOutcome outcome = g.click(p);
             EXPECT_EQ(outcome.move.has_value(), moves);
             EXPECT_EQ(outcome.solved, wins);
+            EXPECT_EQ(outcome.clock, clock);
         };
     };
     // From the solved board: 12 moves down, 8 down and back up, and 12 back up is the win.
     const std::vector<Step> steps = {
-        {"tick before the first move", tick(false), true, false, 0, 0},
-        {"first move", click(12, true, false), true, true, 1, 0},
-        {"tick", tick(true), true, true, 1, 1},
-        {"tick", tick(true), true, true, 1, 2},
-        {"hide", [](Game& g) { g.hide(); }, true, false, 1, 2},
-        {"a click that moves nothing", click(1, false, false), true, false, 1, 2},
-        // A tick still queued when the timer stopped counts nothing.
-        {"tick after hide", tick(false), true, false, 1, 2},
-        {"move after hide", click(8, true, false), true, true, 2, 2},
-        {"tick after the move", tick(true), true, true, 2, 3},
-        {"move back", click(12, true, false), true, true, 3, 3},
-        {"winning move", click(16, true, true), false, false, 4, 3},
-        {"tick after the win", tick(false), false, false, 4, 3},
-        {"new game", [&](Game& g) { g.newGame(random); }, true, false, 0, 0},
-        {"tick in the new game", tick(false), true, false, 0, 0},
+        {"tick before the first move", tick(false), true, 0, 0},
+        {"first move", click(12, true, false, Clock::Run), true, 1, 0},
+        {"tick", tick(true), true, 1, 1},
+        {"tick", tick(true), true, 1, 2},
+        {"a click that moves nothing", click(1, false, false, Clock::Unchanged), true, 1, 2},
+        {"another move", click(8, true, false, Clock::Run), true, 2, 2},
+        {"tick after the move", tick(true), true, 2, 3},
+        {"move back", click(12, true, false, Clock::Run), true, 3, 3},
+        {"winning move", click(16, true, true, Clock::Stop), false, 4, 3},
+        {"tick after the win", tick(false), false, 4, 3},
+        {"a click after the win", click(12, false, false, Clock::Unchanged), false, 4, 3},
+        {"new game", [&](Game& g) { g.newGame(random); }, true, 0, 0},
+        {"tick in the new game", tick(false), true, 0, 0},
     };
     Game game;
     layOut(game.board(), {16});
@@ -175,7 +175,6 @@ TEST(TimerTest, CountersAndTimerThroughAGame) {
         SCOPED_TRACE(step.label);
         step.action(game);
         EXPECT_EQ(game.GameOn(), step.gameOn);
-        EXPECT_EQ(game.timerEnabled(), step.timer);
         EXPECT_EQ(game.Clicks(), step.clicks);
         EXPECT_EQ(game.Seconds(), step.seconds);
     }
@@ -195,7 +194,6 @@ TEST(TimerTest, NewGameAndResetStopAGameInProgress) {
         ASSERT_TRUE(game.tick());
         restart(game);
         EXPECT_TRUE(game.GameOn());
-        EXPECT_FALSE(game.timerEnabled());
         EXPECT_EQ(game.Clicks(), 0);
         EXPECT_EQ(game.Seconds(), 0);
         EXPECT_FALSE(game.tick());

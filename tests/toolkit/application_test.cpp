@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTest>
@@ -9,11 +10,9 @@
 #include "modalscript.h"
 #include "toolkit/application.h"
 #include "toolkit/flatbutton.h"
-#include "toolkit/label.h"
 #include "toolkit/nameedit.h"
 #include "toolkit/picture.h"
 #include "toolkit/stringgrid.h"
-#include "toolkit/timer.h"
 #include "toolkit/window.h"
 
 namespace {
@@ -150,19 +149,32 @@ struct HandlerSite {
     throw std::runtime_error("Jammed");
 }
 
-class ThrowingKeys : public tk::Window {
-protected:
-    void FormKeyPress(int&) override { jam(); }
-};
+class ThrowingKeys : public tk::Dialog {
+public:
+    using tk::Dialog::Dialog;
 
-class ThrowingStrip : public tk::Window {
 protected:
-    bool HitTestCaptionStrip(QPoint) const override { jam(); }
+    void FormKeyPress(QKeyEvent*) override { jam(); }
+    void FormShow() override {
+        if (jamShown)
+            jam();
+    }
+
+public:
+    bool jamShown = false;
 };
 
 class ThrowingCreation : public tk::Window {
 public:
     void FormCreate() override { jam(); }
+};
+
+// Handlers that throw, of a window that is not there.
+class Handlers : public QObject {
+public:
+    using QObject::QObject;
+    void Close_BClick() { jam(); }
+    void Ie2MouseDown(Qt::MouseButton) { jam(); }
 };
 
 template <class W> W* made(tk::Window& window) {
@@ -192,65 +204,44 @@ TEST_P(HandlerError, ShowsTheBoxWhereTheToolkitCallsItAndTheProgramGoesOn) {
 INSTANTIATE_TEST_SUITE_P(
     Sites, HandlerError,
     testing::Values(
-        HandlerSite{"PictureDown",
+        // As the windows connect their handlers to their controls' signals.
+        HandlerSite{"ClickHandler",
                     [](tk::Window& w) {
-                        made<tk::Picture>(w)->onMouseDown = [](Qt::MouseButton) { jam(); };
-                        QTest::mousePress(w.childAt(5, 5), Qt::LeftButton);
+                        auto* button = made<tk::FlatButton>(w);
+                        auto* handlers = new Handlers(&w);
+                        QObject::connect(button, &tk::FlatButton::clicked, handlers,
+                                         tk::handler(handlers, &Handlers::Close_BClick));
+                        QTest::mouseClick(button, Qt::LeftButton);
                     }},
-        HandlerSite{"PictureUp",
+        HandlerSite{"PressHandler",
                     [](tk::Window& w) {
-                        made<tk::Picture>(w)->onMouseUp = [](Qt::MouseButton) { jam(); };
-                        QTest::mouseClick(w.childAt(5, 5), Qt::RightButton);
-                    }},
-        HandlerSite{"FlatButtonClick",
-                    [](tk::Window& w) {
-                        made<tk::FlatButton>(w)->onClick = [] { jam(); };
-                        QTest::mouseClick(w.childAt(5, 5), Qt::LeftButton);
-                    }},
-        HandlerSite{"LabelClick",
-                    [](tk::Window& w) {
-                        made<tk::Label>(w)->onClick = [] { jam(); };
-                        QTest::mouseClick(w.childAt(5, 5), Qt::LeftButton);
-                    }},
-        HandlerSite{"NameEditKey",
-                    [](tk::Window& w) {
-                        made<tk::NameEdit>(w)->onKeyPress = [](int&) { jam(); };
-                        QTest::keyClick(w.childAt(5, 5), Qt::Key_A);
+                        auto* cell = made<tk::Picture>(w);
+                        auto* handlers = new Handlers(&w);
+                        QObject::connect(cell, &tk::Picture::mouseDown, handlers,
+                                         tk::handler(handlers, &Handlers::Ie2MouseDown));
+                        QTest::mouseClick(cell, Qt::RightButton);
                     }},
         HandlerSite{"StringGridKey",
                     [](tk::Window& w) {
                         made<tk::StringGrid>(w)->onKeyPress = [](int&) { jam(); };
                         QTest::keyClick(w.childAt(5, 5), Qt::Key_Return);
                     }},
-        HandlerSite{"WindowKey",
+        HandlerSite{"DialogKey",
                     [](tk::Window& w) {
-                        auto* keys = new ThrowingKeys;
-                        keys->setParent(&w, keys->windowFlags());
+                        auto* keys = new ThrowingKeys(w);
                         keys->show();
                         QTest::keyClick(keys, Qt::Key_Return);
                     }},
-        HandlerSite{"CaptionStrip",
+        HandlerSite{"DialogShown",
                     [](tk::Window& w) {
-                        auto* strip = new ThrowingStrip;
-                        strip->setParent(&w, strip->windowFlags());
-                        strip->resize(100, 50);
-                        strip->show();
-                        QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(10, 10));
-                        QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(10, 10));
+                        auto* shown = new ThrowingKeys(w);
+                        shown->jamShown = true;
+                        shown->show();
                     }},
         HandlerSite{"Created",
                     [](tk::Window&) {
                         // Owned by the test's window would make it the main window; delete it.
                         delete tk::Application::instance()->createWindow<ThrowingCreation>();
-                    }},
-        HandlerSite{"TimerTick",
-                    [](tk::Window& w) {
-                        auto* timer = new tk::Timer(&w, 0);
-                        timer->onTimer = [timer] {
-                            timer->setEnabled(false);
-                            jam();
-                        };
-                        timer->setEnabled(true);
                     }}),
     [](const testing::TestParamInfo<HandlerSite>& info) { return info.param.name; });
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -158,7 +159,7 @@ TEST_F(FlatButtonLook, HeldDownASunkenEdgeAndTheGlyphOnePixelIn) {
 
     // Dragged off while held, it lets go of its look; the release there is no click.
     int clicks = 0;
-    button->onClick = [&] { ++clicks; };
+    QObject::connect(button, &tk::FlatButton::clicked, [&] { ++clicks; });
     QTest::mouseMove(handle, QPoint(70, 35));
     QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(70, 35));
     EXPECT_EQ(clicks, 0);
@@ -199,6 +200,41 @@ TEST(StaticTextLook, SunkenEdgeInSystemColoursAndCaptionToTheBorder) {
                           metrics.boundingRect(QLatin1Char('0')).right();
     const qreal expected = (75 - 1 - bearing) * s;
     EXPECT_NEAR(inkRight, expected, 1.0 * s + 1.0);
+}
+
+// Inside its edge, a static text that takes the focus shows its caption as a label that takes
+// none draws it: a label that takes the focus would lay it out as a document instead.
+TEST(StaticTextLook, ACaptionThatTakesTheFocusIsDrawnAsALabelDrawsIt) {
+    tk::Window window;
+    navyWindow(window, QSize(100, 70));
+    auto* text = new tk::StaticText(&window);
+    text->setFocusPolicy(Qt::TabFocus);
+    auto* label = new QLabel(&window);
+    label->setTextFormat(Qt::PlainText);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setIndent(0);
+    label->setMargin(0);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QPalette colours = text->palette();
+    colours.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    colours.setColor(QPalette::Window, QColor(22, 22, 5));
+    int top = 5;
+    for (QFrame* f : std::initializer_list<QFrame*>{text, label}) {
+        f->setGeometry(10, top, 75, 25);
+        f->setAutoFillBackground(true);
+        f->setPalette(colours);
+        f->setFont(tk::pixelFont(QStringLiteral("Century Gothic"), 21, true));
+        top += 35;
+    }
+    text->setText(QStringLiteral("1234"));
+    label->setText(text->text());
+    window.show();
+    const int s = scale();
+    auto inside = [&](QWidget& w) {
+        const QImage shot = shotOf(window, w);
+        return shot.copy(s, s, shot.width() - 2 * s, shot.height() - 2 * s);
+    };
+    EXPECT_EQ(inside(*text), inside(*label));
 }
 
 // How much red a counter's caption puts on its near-black ground, in whole red pixels.
@@ -284,11 +320,11 @@ TEST(FocusLook, DottedInvertedRectangleOnceTheKeysMoveTheFocusAndNoneAfterTheMou
     tile.fill(QColor(230, 200, 40));
     tile.setDevicePixelRatio(scale());
     picture->setPicture(tile);
-    picture->onClick = [] {};
+    QObject::connect(picture, &tk::Picture::clicked, [] {});
     auto* text = new tk::StaticText(&window);
     text->setGeometry(100, 10, 75, 25);
     text->setText(QStringLiteral("12"));
-    auto* label = new tk::Label(&window);
+    auto* label = new tk::LinkLabel(&window);
     label->setGeometry(100, 50, 60, 16);
     label->setText(QStringLiteral("E-Mail"));
     struct Case {

@@ -57,7 +57,7 @@ TEST_P(FlatButtonClick, ClicksOnAReleaseOverIt) {
     button->setGlyph(QPixmap::fromImage(glyphImage()));
     button->setGeometry(10, 10, 20, 20);
     int clicks = 0;
-    button->onClick = [&] { ++clicks; };
+    QObject::connect(button, &tk::FlatButton::clicked, [&] { ++clicks; });
     window.show();
     QWindow* handle = window.windowHandle();
     QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(20, 20));

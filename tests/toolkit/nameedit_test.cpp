@@ -22,7 +22,7 @@ protected:
         window.resize(200, 60);
         edit = new tk::NameEdit(&window);
         edit->setGeometry(10, 10, 150, 20);
-        edit->beep = [this] { ++beeps; };
+        QObject::connect(edit, &tk::NameEdit::refused, [this] { ++beeps; });
         window.show();
         edit->setFocus();
     }
@@ -119,17 +119,17 @@ TEST_F(NameEditTest, APasteFromTheMenuIsRefusedWholeWithABeepToo) {
     EXPECT_EQ(beeps, 1);
 }
 
-TEST_F(NameEditTest, KeyHandlerSeesEnterAndCanSwallowAKey) {
-    std::vector<int> seen;
-    edit->onKeyPress = [&](int& key) {
-        seen.push_back(key);
-        if (key == 'x')
-            key = 0;
-    };
-    QTest::keyClicks(edit, "axb");
-    QTest::keyClick(edit, Qt::Key_Return);
-    EXPECT_EQ(seen, (std::vector<int>{'a', 'x', 'b', 13}));
-    EXPECT_EQ(edit->text(), "ab");
+// A focus event while the edit has not the focus, as a dialog sends one before its window has
+// the keyboard, changes nothing: a winner's name offered again is not selected to be typed over.
+TEST(NameEditFocus, AFocusEventWithoutTheFocusSelectsNothing) {
+    tk::Window window;
+    window.resize(200, 60);
+    auto* edit = new tk::NameEdit(&window);
+    edit->setGeometry(10, 10, 150, 20);
+    edit->setText(QStringLiteral("Ann"));
+    QFocusEvent fromTab(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(edit, &fromTab);
+    EXPECT_FALSE(edit->hasSelectedText());
 }
 
 // A font given while the edit is hidden is the one its text is drawn in once it is shown.

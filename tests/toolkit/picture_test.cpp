@@ -34,9 +34,11 @@ TEST_P(PictureGesture, ReportsPressClickAndReleaseAsMade) {
     auto* tile = new tk::Picture(&window);
     tile->setGeometry(20, 20, 50, 50);
     QStringList events;
-    tile->onMouseDown = [&](Qt::MouseButton b) { events << "down " + buttonName(b); };
-    tile->onClick = [&] { events << "click"; };
-    tile->onMouseUp = [&](Qt::MouseButton b) { events << "up " + buttonName(b); };
+    QObject::connect(tile, &tk::Picture::mouseDown,
+                     [&](Qt::MouseButton b) { events << "down " + buttonName(b); });
+    QObject::connect(tile, &tk::Picture::clicked, [&] { events << "click"; });
+    QObject::connect(tile, &tk::Picture::mouseUp,
+                     [&](Qt::MouseButton b) { events << "up " + buttonName(b); });
     window.show();
     GetParam().make(tile);
     EXPECT_EQ(events, GetParam().expected);
@@ -121,8 +123,8 @@ QImage pixels(const QPixmap& pm) {
 TEST(FrameCopies, EachPictureGoesToItsOwnStripAndDrawingOnEitherSideLeavesTheOtherAlone) {
     FrameWindow source(0);
     FrameWindow target(20);
-    tk::copyFramePictures(tk::frameOf(source), tk::frameOf(target));
-    tk::copyCloseGlyph(*source.Close_B, *target.Close_B);
+    tk::showFramePictures(tk::frameOf(target), tk::picturesOf(tk::frameOf(source)));
+    target.Close_B->setGlyph(source.Close_B->glyph());
     EXPECT_EQ(pixels(target.Close_B->glyph()), pixels(source.Close_B->glyph()));
 
     const std::pair<const char*, tk::Picture * FrameWindow::*> strips[] = {
@@ -178,7 +180,7 @@ TEST(StoredPictures, ShowExactlyTheCommittedFiles) {
     for (const char* name : {"missing.png", ":/res/pictures/tile.png", "Tile.png"}) {
         SCOPED_TRACE(name);
         try {
-            tk::loadPicture(QString::fromUtf8(name));
+            tk::loadPicture(QString::fromUtf8(name), 1.0);
             ADD_FAILURE() << "no error";
         } catch (const std::invalid_argument& e) {
             EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();

@@ -15,10 +15,10 @@ TEST(Timer, KeepsItsPeriodWhenEnabledAgainAndStartsAFreshOneAfterADisable) {
     tk::Timer timer;
     QElapsedTimer clock;
     std::vector<qint64> ticks;
-    timer.onTimer = [&] {
+    QObject::connect(&timer, &tk::Timer::timeout, [&] {
         ticks.push_back(clock.elapsed());
         timer.setEnabled(false);
-    };
+    });
     const auto waitForTick = [&](std::size_t count, qint64 limitMs) {
         while (ticks.size() < count && clock.elapsed() < limitMs)
             QTest::qWait(10);
@@ -46,17 +46,18 @@ TEST(Timer, KeepsItsPeriodWhenEnabledAgainAndStartsAFreshOneAfterADisable) {
 }
 
 TEST(Timer, TicksGoOnUnderAModalWindow) {
-    tk::Window dialog;
+    tk::Window owner;
+    tk::Dialog dialog(owner);
     dialog.resize(120, 80);
     tk::Timer timer(nullptr, 20);
     int ticksWhileModal = 0;
-    timer.onTimer = [&] {
-        if (dialog.isShownModally() && ++ticksWhileModal == 3)
+    QObject::connect(&timer, &tk::Timer::timeout, [&] {
+        if (dialog.isModal() && ++ticksWhileModal == 3)
             dialog.close();
-    };
+    });
     timer.setEnabled(true);
     ModalScript watchdog({[](QWidget*) {}}); // leaves the window to the ticks
-    dialog.showModal();
+    dialog.exec();
     EXPECT_FALSE(watchdog.timedOut()) << "the ticks stopped under the modal window";
     EXPECT_EQ(ticksWhileModal, 3);
 }

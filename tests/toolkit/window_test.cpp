@@ -2,14 +2,15 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QVariant>
 #include <QWindow>
 #include <vector>
 
 #include "modalscript.h"
-#include "toolkit/align.h"
 #include "toolkit/fonts.h"
 #include "toolkit/frame.h"
 #include "toolkit/label.h"
@@ -19,81 +20,92 @@
 
 namespace {
 
-class KeyWindow : public tk::Window {
+// A dialog that records the keys that reach it, its showings, with an edit as its active control.
+class KeyDialog : public tk::Dialog {
 public:
+    explicit KeyDialog(QWidget& owner)
+        : tk::Dialog(owner), edit(new tk::NameEdit(this)), other(new tk::NameEdit(this)) {
+        resize(150, 100);
+        other->move(0, 50);
+        setActiveControl(edit);
+    }
+    tk::NameEdit* edit;
+    tk::NameEdit* other;
     std::vector<int> keys;
+    int shown = 0;
 
 protected:
-    void FormKeyPress(int& key) override { keys.push_back(key); }
+    void FormKeyPress(QKeyEvent* event) override { keys.push_back(event->key()); }
+    void FormShow() override { ++shown; }
 };
 
-TEST(Window, ShowModalReturnsOnceClosedAndTheWindowLivesOn) {
-    auto* window = new KeyWindow;
-    QPointer<KeyWindow> alive(window);
-    window->resize(150, 100);
-    bool modalWhileShown = false;
-    ModalScript driver({[&](QWidget* modal) {
-        modalWhileShown = modal == window && window->isShownModally();
-        window->close();
-    }});
-    window->showModal();
-    EXPECT_TRUE(!driver.seen().empty());
-    EXPECT_FALSE(driver.timedOut());
-    EXPECT_TRUE(modalWhileShown);
-    EXPECT_FALSE(window->isShownModally());
-    processPending();
-    ASSERT_FALSE(alive.isNull()) << "closing destroyed the window";
-    EXPECT_FALSE(window->isVisible());
-    delete window;
-}
-
-TEST(Window, ModalOnlyWhileShownModally) {
-    KeyWindow window;
-    window.resize(150, 100);
+TEST(Dialog, ExecReturnsOnceClosedModalOnlyMeanwhileAndTheWindowLivesOn) {
+    tk::Window owner;
+    auto* dialog = new KeyDialog(owner);
+    QPointer<KeyDialog> alive(dialog);
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
-        QWidget* seen = nullptr;
+        bool modalWhileShown = false;
         ModalScript driver({[&](QWidget* modal) {
-            seen = modal;
-            window.close();
+            modalWhileShown = modal == dialog && dialog->isModal();
+            dialog->close();
         }});
-        window.showModal();
-        EXPECT_EQ(seen, &window);
+        dialog->exec();
+        EXPECT_EQ(driver.seen().size(), 1u);
         EXPECT_FALSE(driver.timedOut());
-
-        window.showFirst();
-        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(modalWhileShown);
+        processPending();
+        ASSERT_FALSE(alive.isNull()) << "closing destroyed the window";
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_FALSE(dialog->isModal());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        window.close();
     }
 }
 
-TEST(Window, EscapeClosesNothing) {
-    KeyWindow window;
-    window.resize(150, 100);
+// Escape closes no window of the program; Enter and the other keys that no control takes reach
+// the window's handler.
+TEST(Dialog, EscapeClosesNothingAndReachesNoHandler) {
+    tk::Window owner;
+    KeyDialog dialog(owner);
     bool stillShown = false;
     ModalScript driver({[&](QWidget* modal) {
-        QTest::keyClick(modal, Qt::Key_Escape);
+        QTest::keyClick(keyTarget(modal), Qt::Key_Escape);
+        QTest::keyClick(keyTarget(modal), Qt::Key_Return);
         processPending();
-        stillShown = modal->isVisible() && window.isShownModally();
-        modal->close();
+        stillShown = modal->isVisible() && dialog.isModal();
+        dialog.close();
     }});
-    window.showModal();
-    EXPECT_TRUE(!driver.seen().empty());
+    dialog.exec();
     EXPECT_FALSE(driver.timedOut());
     EXPECT_TRUE(stillShown);
-    EXPECT_EQ(window.keys, std::vector<int>{27});
+    EXPECT_EQ(dialog.keys, std::vector<int>{Qt::Key_Return});
 }
 
-TEST(Window, EnterReachesTheWindowWhenItHasTheFocus) {
-    KeyWindow window;
-    window.resize(150, 100);
-    window.setFocusPolicy(Qt::StrongFocus);
-    window.show();
-    window.setFocus();
-    QTest::keyClick(&window, Qt::Key_Return);
-    QTest::keyClick(&window, 'q');
-    EXPECT_EQ(window.keys, (std::vector<int>{13, 'q'}));
+TEST(Dialog, AKeyAControlTakesStaysWithItAndOneItLeavesComesUpToTheWindow) {
+    tk::Window owner;
+    KeyDialog dialog(owner);
+    int editEnter = 0;
+    QObject::connect(dialog.edit, &tk::NameEdit::returnPressed, [&] { ++editEnter; });
+    dialog.show();
+    QTest::keyClick(dialog.edit, Qt::Key_A);
+    QTest::keyClick(dialog.edit, Qt::Key_Return);
+    QTest::keyClick(dialog.edit, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(dialog.edit->text(), QStringLiteral("a"));
+    EXPECT_EQ(editEnter, 2);
+    EXPECT_EQ(dialog.keys, (std::vector<int>{Qt::Key_Return, Qt::Key_Enter}));
+}
+
+TEST(Dialog, EachShowingRunsFormShowAndFocusesTheActiveControl) {
+    tk::Window owner;
+    KeyDialog dialog(owner);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        dialog.show();
+        EXPECT_EQ(dialog.shown, round);
+        EXPECT_EQ(dialog.focusWidget(), dialog.edit);
+        dialog.other->setFocus();
+        dialog.hide();
+    }
 }
 
 // A window that counts the times it became the active window.
@@ -111,14 +123,12 @@ protected:
 
 // A platform that activates the window a modal one blocks (a Wayland compositor on a click) must
 // not leave the keys there: the modal window takes the activation back.
-TEST(Window, AModalWindowTakesBackTheActivationGivenToTheWindowItBlocks) {
+TEST(Dialog, AModalWindowTakesBackTheActivationGivenToTheWindowItBlocks) {
     CountingWindow owner;
     owner.resize(150, 100);
     owner.showFirst();
     processPending();
-    auto* modal = new KeyWindow;
-    modal->setParent(&owner, modal->windowFlags());
-    modal->resize(100, 80);
+    KeyDialog modal(owner);
     int ownerActivations = 0;
     QWidget* active = nullptr;
     ModalScript driver({[&](QWidget* shown) {
@@ -132,71 +142,23 @@ TEST(Window, AModalWindowTakesBackTheActivationGivenToTheWindowItBlocks) {
         processPending();
         shown->close();
     }});
-    modal->showModal();
+    modal.exec();
     EXPECT_FALSE(driver.timedOut());
     EXPECT_EQ(ownerActivations, 1) << "the platform did not activate the blocked window";
-    EXPECT_EQ(active, modal);
-    EXPECT_EQ(modal->keys, std::vector<int>{13});
+    EXPECT_EQ(active, &modal);
+    EXPECT_EQ(modal.keys, std::vector<int>{Qt::Key_Return});
 }
 
-// A window that records its arrows and showings, with an edit as its active control.
-class ArrowWindow : public tk::Window {
-public:
-    ArrowWindow() : edit(new tk::NameEdit(this)), other(new tk::NameEdit(this)) {
-        resize(150, 100);
-        other->move(0, 50);
-        setActiveControl(edit);
-    }
-    tk::NameEdit* edit;
-    tk::NameEdit* other;
-    std::vector<tk::Arrow> arrows;
-    int shown = 0;
-
-protected:
-    void FormArrowKey(tk::Arrow arrow) override { arrows.push_back(arrow); }
-    void FormShow() override { ++shown; }
-};
-
-TEST(Window, ArrowsWithoutModifiersReachTheWindowUnlessTheControlTakesThem) {
-    ArrowWindow window;
-    window.show();
-    struct Press {
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-    };
-    for (const Press& p :
-         {Press{Qt::Key_Up, Qt::NoModifier}, Press{Qt::Key_Down, Qt::KeypadModifier},
-          Press{Qt::Key_Down, Qt::ControlModifier}, Press{Qt::Key_Up, Qt::ShiftModifier},
-          Press{Qt::Key_Space, {}}})
-        QTest::keyClick(window.windowHandle(), p.key, p.modifiers);
-    // The edit keeps left and right for its cursor.
-    QTest::keyClick(window.windowHandle(), Qt::Key_Left);
-    EXPECT_EQ(window.arrows, (std::vector<tk::Arrow>{tk::Arrow::Up, tk::Arrow::Down}));
-}
-
-TEST(Window, EachShowingRunsFormShowAndFocusesTheActiveControl) {
-    ArrowWindow window;
-    for (int round = 1; round <= 2; ++round) {
-        SCOPED_TRACE(testing::Message() << "round " << round);
-        window.show();
-        EXPECT_EQ(window.shown, round);
-        EXPECT_EQ(window.focusWidget(), window.edit);
-        window.other->setFocus();
-        window.hide();
-    }
-}
-
-TEST(Window, KeysTypedIntoAControlStayWithIt) {
-    KeyWindow window;
-    window.resize(150, 100);
-    auto* edit = new tk::NameEdit(&window);
-    int editEnter = 0;
-    edit->onKeyPress = [&](int& key) { editEnter += key == 13; };
-    window.show();
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_Return);
-    EXPECT_EQ(editEnter, 1);
-    EXPECT_TRUE(window.keys.empty());
+TEST(Dialog, OpensCentredTheFirstTimeAndWhereItWasLeftAfter) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    tk::Window owner;
+    KeyDialog dialog(owner);
+    dialog.show();
+    EXPECT_EQ(dialog.geometry().center(), screen.center());
+    dialog.hide();
+    dialog.move(10, 20);
+    dialog.show();
+    EXPECT_EQ(dialog.pos(), QPoint(10, 20));
 }
 
 struct StripPoint {
@@ -244,13 +206,9 @@ public:
         resize(236, 273);
         strip = new CountingPicture(this);
         strip->setGeometry(0, 0, 236, 25);
+        new tk::DragStrip(*this, 149);
     }
     CountingPicture* strip;
-
-protected:
-    bool HitTestCaptionStrip(QPoint screen) const override {
-        return tk::inCaptionStrip(pos(), screen, 149);
-    }
 };
 
 struct Drag {
@@ -273,8 +231,8 @@ TEST_P(CaptionDrag, OnlyALeftPressInTheStripDragsTheWindow) {
     const QPoint start = window.pos();
     int downs = 0;
     int ups = 0;
-    window.strip->onMouseDown = [&](Qt::MouseButton) { ++downs; };
-    window.strip->onMouseUp = [&](Qt::MouseButton) { ++ups; };
+    QObject::connect(window.strip, &tk::Picture::mouseDown, [&] { ++downs; });
+    QObject::connect(window.strip, &tk::Picture::mouseUp, [&] { ++ups; });
 
     const QPoint delta(37, 21);
     QTest::mousePress(window.strip, drag.button, {}, drag.pressAt);
@@ -366,7 +324,7 @@ TEST(Window, LayoutFontsBecomeInstalledFacesInPixels) {
         auto* own = new QLabel(&window);
         own->setFont(stored(c.family, c.points, c.bold));
         auto* inherits = new QLabel(&window);
-        window.finishLayout();
+        tk::finishLayout(window);
 
         EXPECT_EQ(window.font().family(), QStringLiteral("Liberation Sans"));
         EXPECT_EQ(window.font().pixelSize(), 11);
@@ -382,18 +340,18 @@ TEST(Window, LayoutFontsBecomeInstalledFacesInPixels) {
     }
 }
 
-// A self-sizing label fits its text in the font it is shown in, however late that font came,
-// and at once while it is on screen.
-TEST(Label, FitsItsTextWhenShownAndAtOnceOnScreen) {
+// A self-sizing label, or a link, fits its text in the font it is shown in, however late that
+// font came, and at once while it is on screen: the link as a label of its text would.
+template <class Control> void fitsItsText() {
     tk::Window window;
     window.resize(300, 100);
     window.setFont(stored("MS Sans Serif", 8, false));
-    auto* label = new tk::Label(&window);
+    auto* label = new Control(&window);
     label->setGeometry(10, 10, 3, 3);
     label->setFont(stored("MS Sans Serif", 10, true));
     label->setAutoSize(true);
-    label->setCaption(QStringLiteral("Version 2.6"));
-    window.finishLayout();
+    label->setCaption(QStringLiteral("Version 2.6 (Wj)"));
+    tk::finishLayout(window);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QLabel same(label->text());
@@ -407,46 +365,41 @@ TEST(Label, FitsItsTextWhenShownAndAtOnceOnScreen) {
     EXPECT_EQ(label->size(), longer.sizeHint());
     EXPECT_EQ(label->pos(), QPoint(10, 10));
 
-    auto* fixed = new tk::Label(&window);
+    auto* fixed = new Control(&window);
     fixed->setGeometry(10, 40, 30, 13);
     fixed->setCaption(QStringLiteral("a long text that does not fit"));
     fixed->show();
     EXPECT_EQ(fixed->size(), QSize(30, 13));
 }
 
-QWidget* sized(QWidget* parent, QSize size) {
-    auto* w = new QWidget(parent);
-    w->resize(size);
-    return w;
+TEST(Label, FitsItsTextWhenShownAndAtOnceOnScreen) {
+    fitsItsText<tk::Label>();
 }
 
-TEST(AlignEdges, LaysOutAFrameLikeAWindow) {
-    QWidget window;
-    window.resize(236, 273);
-    QWidget* client = sized(&window, {5, 5});
-    QWidget* right = sized(&window, {12, 5});
-    QWidget* bottom = sized(&window, {5, 30});
-    QWidget* top = sized(&window, {5, 25});
-    QWidget* left = sized(&window, {10, 5});
-    QWidget* secondTop = sized(&window, {5, 20});
-    auto* free = new QWidget(&window);
-    free->setGeometry(50, 60, 7, 8);
+TEST(LinkLabel, FitsItsTextAsALabelWouldWhenShownAndAtOnceOnScreen) {
+    fitsItsText<tk::LinkLabel>();
+}
 
-    // Listed out of order: the edges decide, then the order within an edge.
-    tk::alignEdges({{client, tk::Side::Client},
-                    {right, tk::Side::Right},
-                    {bottom, tk::Side::Bottom},
-                    {top, tk::Side::Top},
-                    {left, tk::Side::Left},
-                    {secondTop, tk::Side::Top}});
-
-    EXPECT_EQ(top->geometry(), QRect(0, 0, 236, 25));
-    EXPECT_EQ(secondTop->geometry(), QRect(0, 25, 236, 20));
-    EXPECT_EQ(bottom->geometry(), QRect(0, 243, 236, 30));
-    EXPECT_EQ(left->geometry(), QRect(0, 45, 10, 198));
-    EXPECT_EQ(right->geometry(), QRect(224, 45, 12, 198));
-    EXPECT_EQ(client->geometry(), QRect(10, 45, 214, 198));
-    EXPECT_EQ(free->geometry(), QRect(50, 60, 7, 8));
+// Drawn over the window's ground as a label of the same text, font and colours would be.
+TEST(LinkLabel, ShowsItsTextAsALabelDoes) {
+    tk::Window window;
+    window.resize(200, 60);
+    QPalette colours = window.palette();
+    colours.setColor(QPalette::Window, Qt::black);
+    colours.setColor(QPalette::WindowText, Qt::blue);
+    QLabel label(&window);
+    tk::LinkLabel link(&window);
+    for (QWidget* w : std::initializer_list<QWidget*>{&label, &link}) {
+        w->setPalette(colours);
+        w->setAutoFillBackground(true);
+        w->setFont(stored("MS Sans Serif", 11, true));
+        w->setGeometry(5, w == &label ? 5 : 30, 180, 20);
+    }
+    label.setText(QStringLiteral("E-Mail: Wj@q"));
+    link.setText(label.text());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(link.grab().toImage(), label.grab().toImage());
 }
 
 } // namespace

@@ -288,7 +288,7 @@ TEST_F(Accessibility, AWindowsTreeHoldsOnlyWhatCanBeReadOrPressed) {
     EXPECT_EQ(iface(main_)->childAt(cell.x(), cell.y()), iface(cellAt(1)));
 }
 
-TEST_F(Accessibility, TheButtonsAreNamedOnceByTheirHintsAndTakeTheFocus) {
+TEST_F(Accessibility, TheButtonsAreNamedOnceByTheirHintsAndSayWhetherTabStopsAtThem) {
     const Ui::Tmain& mainUi = ui();
     const std::vector<std::pair<QWidget*, QString>> buttons = {
         {mainUi.SpeedButton3, QStringLiteral("Best Results!!!")},

@@ -254,7 +254,7 @@ TEST_F(MainWindow, NewGameStopsTheSecondsResetsTheCountersAndDealsAgain) {
         EXPECT_EQ(values[static_cast<std::size_t>(i)], i);
     EXPECT_TRUE(showsBoard());
     // A tick already on its way when the game restarted counts nothing.
-    timer_->onTimer();
+    emit timer_->timeout();
     EXPECT_EQ(sk(), QStringLiteral("0"));
 }
 
@@ -265,7 +265,7 @@ TEST_F(MainWindow, HideMinimisesAndHoldsTheSecondsUntilTheNextMove) {
     QTest::mouseClick(ui().Hide_B, Qt::LeftButton);
     EXPECT_TRUE(waitFor([&] { return main_->isMinimized(); }));
     EXPECT_FALSE(timer_->enabled());
-    timer_->onTimer(); // one that was already queued
+    timer_->advance(3000);
     EXPECT_EQ(sk(), QStringLiteral("1"));
     main_->showNormal();
     EXPECT_FALSE(timer_->enabled()) << "restoring started the seconds again";

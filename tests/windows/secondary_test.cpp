@@ -49,7 +49,7 @@ TEST_F(About, KeysReachItsControlsSpaceMailsEnterClosesFromAnyEscapeNothing) {
         typeKey(m, Qt::Key_Backtab);
         typeKey(m, Qt::Key_Space); // on the logo
         typeKey(m, Qt::Key_Escape);
-        openAfterEscape = about_->isVisible() && about_->isShownModally();
+        openAfterEscape = about_->isVisible() && about_->isModal();
         typeKey(m, Qt::Key_Return); // on the logo: closes, mails nothing
     }});
     // The About button from the keyboard: Enter on it.
@@ -88,7 +88,7 @@ TEST_F(About, TheLogoAndTheAddressStartAMailAndTheWindowStaysOpen) {
             processPending();
             EXPECT_EQ(catcher.urls.size(), before + (t.mails ? 1 : 0))
                 << t.control->objectName().toStdString();
-            stayedOpen = stayedOpen && about_->isVisible() && about_->isShownModally();
+            stayedOpen = stayedOpen && about_->isVisible() && about_->isModal();
         }
         QTest::keyClick(keyTarget(m), Qt::Key_Return);
     }});
@@ -203,8 +203,8 @@ protected:
                                                              : ui().SpeedButton2,
                           Qt::LeftButton);
     }
-    tk::Window* window() const {
-        return GetParam().which == Which::Results ? static_cast<tk::Window*>(best_) : about_;
+    tk::Dialog* window() const {
+        return GetParam().which == Which::Results ? static_cast<tk::Dialog*>(best_) : about_;
     }
     tk::FlatButton* tick() const {
         return GetParam().which == Which::Results ? WindowProbe::ui(*best_).Close_B

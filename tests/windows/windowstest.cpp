@@ -81,8 +81,7 @@ void SteppedTimer::advance(int ms) {
         ms -= step;
         if (intoPeriod_ == kPeriodMs) {
             intoPeriod_ = 0;
-            if (onTimer)
-                onTimer();
+            emit timeout();
         }
     }
 }
