@@ -275,10 +275,9 @@ void StringGrid::paintEvent(QPaintEvent* event) {
     QTableView::paintEvent(event);
 }
 
-// The keys of a string grid and no more: no search by typing, no paging, no copying.
+// The keys of a string grid and no more: no search by typing, no paging, no copying. The others
+// (Enter among them) go up to the window.
 void StringGrid::keyPressEvent(QKeyEvent* event) {
-    if (handlerKeptKey(onKeyPress, event))
-        return;
     const int col = currentCol();
     const int row = currentRow();
     switch (event->key()) {

@@ -8,7 +8,6 @@
 #include <QColor>
 #include <QFont>
 #include <QTableView>
-#include <functional>
 
 namespace tk {
 
@@ -47,9 +46,6 @@ public:
     int currentRow() const;
     // Kept inside the grid and under the header row.
     void setCurrent(int col, int row);
-
-    // Called for each typed character (Enter is 13); setting it to 0 keeps it from the grid.
-    std::function<void(int&)> onKeyPress;
 
     static constexpr int kLineWidth = 1;
 

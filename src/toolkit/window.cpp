@@ -135,27 +135,4 @@ void Dialog::keyPressEvent(QKeyEvent* event) {
     guarded([&] { FormKeyPress(event); });
 }
 
-int typedChar(const QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Escape:
-        return 27;
-    default:
-        return event->text().isEmpty() ? 0 : event->text().at(0).unicode();
-    }
-}
-
-bool handlerKeptKey(const std::function<void(int&)>& handler, QKeyEvent* event) {
-    int key = typedChar(event);
-    if (key == 0 || !handler)
-        return false;
-    guarded([&] { handler(key); });
-    if (key != 0)
-        return false;
-    event->accept();
-    return true;
-}
-
 } // namespace tk

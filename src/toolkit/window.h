@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
-#include <functional>
 
 class QKeyEvent;
 
@@ -69,12 +68,5 @@ private:
     QPointer<QWidget> activeControl_;
     bool centreOnDesktop_ = false;
 };
-
-// The character a key event types: 13 for Enter, 27 for Escape, else its first text unit; 0 if
-// none. For the string grid's key handler.
-int typedChar(const QKeyEvent* event);
-// Offers the typed character to a control's key handler; true when the handler kept it (set it to
-// 0), so the control must not take it.
-bool handlerKeptKey(const std::function<void(int&)>& handler, QKeyEvent* event);
 
 } // namespace tk

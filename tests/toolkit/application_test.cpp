@@ -221,11 +221,6 @@ INSTANTIATE_TEST_SUITE_P(
                                          tk::handler(handlers, &Handlers::Ie2MouseDown));
                         QTest::mouseClick(cell, Qt::RightButton);
                     }},
-        HandlerSite{"StringGridKey",
-                    [](tk::Window& w) {
-                        made<tk::StringGrid>(w)->onKeyPress = [](int&) { jam(); };
-                        QTest::keyClick(w.childAt(5, 5), Qt::Key_Return);
-                    }},
         HandlerSite{"DialogKey",
                     [](tk::Window& w) {
                         auto* keys = new ThrowingKeys(w);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QTest>
 #include <utility>
 #include <vector>
@@ -53,14 +54,23 @@ TEST_F(StringGridTest, CellsKeepTheirTextsAcrossResizes) {
     EXPECT_EQ(grid->rowCount(), 3);
 }
 
-TEST_F(StringGridTest, EnterReachesTheKeyHandler) {
-    std::vector<int> keys;
-    grid->onKeyPress = [&](int& key) { keys.push_back(key); };
+// Keys that are not the grid's own reach its window, as the results window's Enter must.
+TEST_F(StringGridTest, EnterAndLettersGoUpToTheWindow) {
+    struct Keys : QObject {
+        std::vector<int> seen;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::KeyPress)
+                seen.push_back(static_cast<QKeyEvent*>(event)->key());
+            return false;
+        }
+    } keys;
+    window.installEventFilter(&keys);
     window.show();
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Return);
+    QTest::keyClick(grid, Qt::Key_Down);
     QTest::keyClick(grid, 'k');
-    EXPECT_EQ(keys, (std::vector<int>{13, 'k'}));
+    EXPECT_EQ(keys.seen, (std::vector<int>{Qt::Key_Return, Qt::Key_K}));
 }
 
 // A press makes the cell under it current, but not in the header row; a drag takes it nowhere.
