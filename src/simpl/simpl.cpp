@@ -53,6 +53,8 @@ Tmain::Tmain(std::filesystem::path listFile, SeedSource seed, std::unique_ptr<tk
       nameEntry_(*this, tk::picturesOf(frame()), results_.closeGlyph()) {
     ui->klik->setAccessibleName(QStringLiteral("Clicks"));
     ui->sk->setAccessibleName(QStringLiteral("Seconds"));
+    // Its hint smiles on the screen; a reader says what it does, not the punctuation.
+    ui->Close_B->setAccessibleName(QStringLiteral("Close"));
     for (QWidget* own : std::initializer_list<QWidget*>{ui->Label1, ui->klik, ui->sk})
         own->setFont(tk::withoutStandIns(own->font()));
     if (listFile_.empty())

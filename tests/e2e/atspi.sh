@@ -62,11 +62,11 @@ has_controls() {
     done
 }
 # Every control takes the focus from the keyboard; the counters say their values in their names;
-# a button is named once, by its hint, with no description repeating it.
+# a button is named once, by what it does, with no description repeating it.
 has_controls "Tamlo 2.4" "label|Tamlo 2.6||" "label|Clicks 0||focusable" \
     "label|Seconds 0||focusable" "button|New Game||focusable" \
     "button|Best Results!!!||focusable" "button|About||focusable" \
-    "button|Hide||focusable" "button|Close :-(||focusable"
+    "button|Hide||focusable" "button|Close||focusable"
 # The cells say where they are; the board's first tile, where Tab enters it, where the hole is.
 main_controls=$(reader controls "Tamlo 2.4")
 for p in $(seq 16); do
@@ -167,9 +167,12 @@ press_key "$about" shift
 wait_for "the reader to find About with its OK button focused" about_read
 mail=$(reader controls About | awk -F'|' '$1 == "link" { print $2 }')
 [[ "$mail" == "E-Mail: "* ]] || fail "About has no e-mail link"
-has_controls About "dialog|About||" "button|$mail||focusable" "link|$mail||focusable" \
-    "label|Zembrolt (пятнашки), Version 2.6||" "label|Version 2.6||" \
+has_controls About "dialog|About||" "button|Write to the author||focusable" \
+    "link|$mail||focusable" "label|Zembrolt (пятнашки), Version 2.6||" \
     "label|Tamlo это обыкновенные пятнашки но с более красивым интэрфейсом||"
+# Each text once: no two of About's controls share a name.
+twice=$(reader controls About | tail -n +2 | cut -d'|' -f2 | sort | uniq -d)
+[ -z "$twice" ] || fail "About names these twice: $twice"
 press_key "$about" Return
 wait_for "About to close" no_window 298 219
 echo "PASS: cells found by role and name, a tile pressed and moved, counter and table read;" \

@@ -28,7 +28,7 @@ CELL="(empty|([1-9]|1[0-5])( at home)?) button"
 # board at any of its cells, the counters with their values, the buttons.
 MAIN_STOPS=("(^| )$CELL" "(^| )Clicks [0-9]+" "(^| )New Game button" "(^| )Seconds [0-9]+"
     "(^| )$(lit "Best Results!!!") button" "(^| )About button" "(^| )Hide button"
-    "(^| )$(lit "Close :-(") button")
+    "(^| )Close button")
 CLICKS=1 NEW_GAME=2 SECONDS_STOP=3 BEST=4 ABOUT=5
 
 # A game on the screen, its main window holding the keyboard as after a click on its task bar
@@ -198,7 +198,7 @@ check_opens() {
 # their values), the board as one stop entered at its first tile; Shift+Tab goes back.
 check_tab() {
     local stop name
-    local names=("" "Clicks" "New Game" "Seconds" "Best Results!!!" "About" "Hide" "Close :-(")
+    local names=("" "Clicks" "New Game" "Seconds" "Best Results!!!" "About" "Hide" "Close")
     tab_to "$CLICKS"
     orca_heard "(^| )Clicks 0( |$)" || fail "the clicks were not read as 0: $(heard)"
     for stop in 2 3 4 5 6 7; do
@@ -206,6 +206,7 @@ check_tab() {
         wait_heard "${MAIN_STOPS[$stop]}"
         name=${names[$stop]}
         [ "$(times_heard "$(lit "$name")")" = 1 ] || fail "Orca did not name \"$name\" once: $(heard)"
+        ! orca_heard "colon|:-\\(" || fail "Orca read the hint's punctuation: $(heard)"
         [ "$stop" != "$SECONDS_STOP" ] || orca_heard "(^| )Seconds 0( |$)" ||
             fail "the seconds were not read as 0: $(heard)"
     done
@@ -283,7 +284,7 @@ check_newgame() {
 }
 
 # About, opened from the keyboard, is spoken as a dialog with its texts, each once, at its
-# focused OK button; Tab reaches the logo and the e-mail line; Escape does nothing; Return closes
+# focused OK button; Tab reaches the logo, named by what it does, and the e-mail line; Escape does nothing; Return closes
 # it from the logo.
 check_about() {
     local text count
@@ -296,14 +297,14 @@ check_about() {
         [ "$count" = 1 ] || fail "About opened with \"$text\" read $count times: $(heard)"
     done
     orca_key Tab
-    wait_heard "(^| )E-Mail:( [^ ]+)? button"
+    wait_heard "(^| )Write to the author button"
     orca_key Tab
     wait_heard "(^| )E-Mail:( [^ ]+)? link"
     orca_key Escape
     # Still in About, at the link: Shift+Tab goes back to the logo. (Orca 51's "where am I" says
     # nothing at a link that has no hyperlink of AT-SPI, which Qt gives none.)
     orca_key shift+Tab
-    wait_heard "(^| )E-Mail:( [^ ]+)? button"
+    wait_heard "(^| )Write to the author button"
     orca_key Return
     wait_heard "$MAIN_HEARD"
     wait_heard "${MAIN_STOPS[$ABOUT]}"

@@ -248,9 +248,8 @@ TEST_F(Accessibility, AWindowsTreeHoldsOnlyWhatCanBeReadOrPressed) {
         {main_, mainControls, {m.i_u, m.Image3, m.i_l, m.i_r, m.i_d, m.Ie1, m.Ie2, m.Ie3, m.ie4}},
         {best_, {b.list, b.Close_B, b.Label1}, {b.i_u, b.i_l, b.i_r, b.i_d}},
         {about_,
-         {a.ProgramIcon, a.ProductName, a.Version, a.Copyright, a.Label2, a.Label4, a.Close_B,
-          a.Label1},
-         {a.Panel1, a.i_u, a.i_l, a.i_r, a.i_d, a.Label3}},
+         {a.ProgramIcon, a.ProductName, a.Copyright, a.Label2, a.Label4, a.Close_B, a.Label1},
+         {a.Panel1, a.i_u, a.i_l, a.i_r, a.i_d, a.Version, a.Label3}},
         {nameEntry_, {n.Edit1, n.Label1, n.Close_B}, {n.i_u, n.i_r, n.i_d, n.i_l}},
     };
     for (const Case& c : cases) {
@@ -288,18 +287,20 @@ TEST_F(Accessibility, AWindowsTreeHoldsOnlyWhatCanBeReadOrPressed) {
     EXPECT_EQ(iface(main_)->childAt(cell.x(), cell.y()), iface(cellAt(1)));
 }
 
-TEST_F(Accessibility, TheButtonsAreNamedOnceByTheirHintsAndSayWhetherTabStopsAtThem) {
+TEST_F(Accessibility, TheButtonsAreNamedOnceByWhatTheyDoAndSayWhetherTabStopsAtThem) {
     const Ui::Tmain& mainUi = ui();
     const std::vector<std::pair<QWidget*, QString>> buttons = {
         {mainUi.SpeedButton3, QStringLiteral("Best Results!!!")},
         {mainUi.SpeedButton2, QStringLiteral("About")},
         {mainUi.Hide_B, QStringLiteral("Hide")},
-        {mainUi.Close_B, QStringLiteral("Close :-(")},
+        {mainUi.Close_B, QStringLiteral("Close")},
         {mainUi.SpeedButton1, QStringLiteral("New Game")},
         {WindowProbe::ui(*best_).Close_B, QStringLiteral("OK")},
         {WindowProbe::ui(*about_).Close_B, QStringLiteral("OK")},
         {WindowProbe::ui(*nameEntry_).Close_B, QStringLiteral("OK")},
     };
+    // The hint on the screen keeps its smile, which a reader would say as "colon".
+    EXPECT_EQ(mainUi.Close_B->toolTip(), QStringLiteral("Close :-("));
     for (const auto& [button, name] : buttons) {
         SCOPED_TRACE(button->objectName().toStdString());
         EXPECT_EQ(iface(button)->role(), QAccessible::Button);
@@ -520,11 +521,14 @@ TEST_F(Accessibility, TheNameEditIsLabelledByTheDialogsTitle) {
               QStringLiteral("<b>x</b>"));
 }
 
-TEST_F(Accessibility, TheAboutWindowsTextsAreReadAndItsAddressIsALink) {
+TEST_F(Accessibility, TheAboutWindowsTextsAreReadOnceAndItsAddressIsALink) {
     const Ui::TAbout& ui = WindowProbe::ui(*about_);
+    // A reader reads a dialog's labels of three words or more: the short lines go with those
+    // above them, a sentence shown on two lines is read from its first, the second saying
+    // nothing; a review reads each the same, through its text.
     const std::vector<std::pair<QWidget*, QString>> texts = {
         {ui.Label1, QStringLiteral("About")},
-        {ui.Version, QStringLiteral("Version 2.6")},
+        {ui.ProductName, QStringLiteral("Zembrolt (пятнашки), Version 2.6")},
         {ui.Label2,
          QStringLiteral("Tamlo это обыкновенные пятнашки но с более красивым интэрфейсом")},
         {ui.Copyright, ui.Copyright->text()},
@@ -533,25 +537,37 @@ TEST_F(Accessibility, TheAboutWindowsTextsAreReadAndItsAddressIsALink) {
         SCOPED_TRACE(label->objectName().toStdString());
         EXPECT_EQ(iface(label)->role(), QAccessible::StaticText);
         EXPECT_EQ(nameOf(label), text);
+        QAccessibleTextInterface* read = iface(label)->textInterface();
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->text(0, read->characterCount()), text);
         EXPECT_FALSE(canPress(iface(label)));
     }
     EXPECT_TRUE(ui.Copyright->text().startsWith(QStringLiteral("Автор: ")));
+    for (QWidget* continuing :
+         {static_cast<QWidget*>(ui.Version), static_cast<QWidget*>(ui.Label3)}) {
+        SCOPED_TRACE(continuing->objectName().toStdString());
+        EXPECT_FALSE(continuing->property("text").toString().isEmpty());
+        EXPECT_EQ(nameOf(continuing), QString());
+        EXPECT_EQ(iface(continuing)->textInterface(), nullptr);
+    }
     EXPECT_EQ(iface(ui.Label4)->role(), QAccessible::Link);
     EXPECT_EQ(nameOf(ui.Label4), ui.Label4->text());
     EXPECT_TRUE(canPress(iface(ui.Label4)));
-    // A reader reads a dialog's labels of three words or more: the short lines go with others,
-    // and the sentence is read once, from its first line, the second saying nothing.
-    EXPECT_EQ(nameOf(ui.ProductName), QStringLiteral("Zembrolt (пятнашки), Version 2.6"));
-    EXPECT_FALSE(ui.Label3->text().isEmpty());
-    EXPECT_EQ(nameOf(ui.Label3), QString());
-    EXPECT_EQ(iface(ui.Label3)->textInterface(), nullptr);
     EXPECT_TRUE(iface(ui.Label4)->state().focusable);
+    // The logo, a button to the same address, is named by what it does.
     EXPECT_TRUE(iface(ui.ProgramIcon)->state().focusable);
     EXPECT_EQ(iface(ui.ProgramIcon)->role(), QAccessible::Button);
-    EXPECT_EQ(nameOf(ui.ProgramIcon), ui.Label4->text());
+    EXPECT_EQ(nameOf(ui.ProgramIcon), QStringLiteral("Write to the author"));
     EXPECT_TRUE(canPress(iface(ui.ProgramIcon)));
     EXPECT_EQ(iface(ui.i_u)->role(), QAccessible::Graphic) << "a frame picture is not a button";
     EXPECT_FALSE(canPress(iface(ui.i_u)));
+    // What the window holds says each of its texts once.
+    QAccessibleInterface* window = iface(about_);
+    std::vector<QString> names;
+    for (int i = 0; i < window->childCount(); ++i)
+        names.push_back(window->child(i)->text(QAccessible::Name));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "a text twice";
 }
 
 } // namespace
