@@ -170,6 +170,45 @@ TEST_F(Accessibility, TheCountersAreReadByNamesThatHoldTheirValuesAndTellEachCha
     EXPECT_EQ(seenFor(mainUi.sk, QAccessible::NameChanged).size(), 1u);
 }
 
+// A reader takes in every change told before the next focus: a new deal names the cell that
+// takes the focus before it does, the others after, and tells only what changed.
+TEST_F(Accessibility, ANewDealTellsTheFocusFirstAndOnlyWhatChanged) {
+    setBoard(kMixed);
+    std::vector<QString> names;
+    std::vector<QString> descriptions;
+    for (game::position p = 1; p <= game::kCells; ++p) {
+        names.push_back(nameOf(cellAt(p)));
+        descriptions.push_back(iface(cellAt(p))->text(QAccessible::Description));
+    }
+    // From New Game, as a player presses it, the window active.
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
+    ui().SpeedButton1->setFocus(Qt::TabFocusReason);
+    seen().clear();
+    pressOn(ui().SpeedButton1);
+    QWidget* entry = main_->focusWidget();
+    ASSERT_TRUE(entry == cellAt(1) || entry == cellAt(2));
+    const auto focus = std::find_if(seen().begin(), seen().end(), [&](const Seen& s) {
+        return s.object == entry && s.type == QAccessible::Focus;
+    });
+    ASSERT_NE(focus, seen().end());
+    for (auto s = seen().begin(); s != focus; ++s) {
+        for (game::position p = 1; p <= game::kCells; ++p)
+            EXPECT_FALSE(s->object == cellAt(p) && cellAt(p) != entry)
+                << "cell " << p << " told a change before the focus";
+    }
+    for (game::position p = 1; p <= game::kCells; ++p) {
+        SCOPED_TRACE(p);
+        const std::size_t i = static_cast<std::size_t>(p - 1);
+        EXPECT_EQ(seenFor(cellAt(p), QAccessible::NameChanged).size(),
+                  nameOf(cellAt(p)) != names[i] ? 1u : 0u);
+        EXPECT_EQ(seenFor(cellAt(p), QAccessible::DescriptionChanged).size(),
+                  iface(cellAt(p))->text(QAccessible::Description) != descriptions[i] ? 1u : 0u);
+    }
+    EXPECT_TRUE(seenFor(ui().SpeedButton1, QAccessible::DescriptionChanged).empty())
+        << "New Game had no result to clear";
+}
+
 // Every object a reader reaches from the window, below it.
 void reachable(QAccessibleInterface* node, std::vector<QAccessibleInterface*>& out) {
     for (int i = 0; i < node->childCount(); ++i) {
