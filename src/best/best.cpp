@@ -25,7 +25,7 @@ TF_Best::TF_Best(QWidget& owner, const tk::FramePictures& frame)
     // Orca 48 says nothing of the table when the focused row is empty, and says a window's
     // description twice.
     setAccessibleName(ui->Label1->text());
-    ui->Label1->setAccessibleName(QStringLiteral("a table of the nine best results"));
+    tellOnOpening({});
     FormCreate(frame);
 }
 
@@ -43,7 +43,8 @@ void TF_Best::FormCreate(const tk::FramePictures& frame) {
     grid.setCell(2, 0, QStringLiteral("Time"));
 }
 
-void TF_Best::showTable(const game::BestTable& table, int newEntry) {
+void TF_Best::showTable(const game::BestTable& table, int newEntry, const QString& news) {
+    tellOnOpening(news);
     tk::StringGrid& grid = *ui->list;
     for (int i = 1; i <= table.BestCount; ++i) {
         const game::TBestRec& e = table.BestList[static_cast<std::size_t>(i - 1)];
@@ -54,6 +55,13 @@ void TF_Best::showTable(const game::BestTable& table, int newEntry) {
     // Where a reader starts reading: never where the last visit left off.
     grid.setCurrent(0, newEntry >= 0 && newEntry < table.BestCount ? newEntry + 1 : 1);
     exec();
+}
+
+void TF_Best::tellOnOpening(const QString& news) {
+    const QString holds = QStringLiteral("a table of the nine best results");
+    const QString told = news.isEmpty() ? holds : news + QStringLiteral("; ") + holds;
+    if (ui->Label1->accessibleName() != told)
+        ui->Label1->setAccessibleName(told);
 }
 
 // Measured when the window is first shown, before the grid first paints, so in the surface's

@@ -283,7 +283,9 @@ void Tmain::moveTile(game::position p, bool fromKeys) {
         game::insertResult(best_, slot, {tk::toAnsi(EnteredName), clicks, seconds});
         wins_.push_back(best_.BestList[slot]);
     }
-    ShowBestList(slot);
+    // A result the table does not take opens no name dialog: the table's window tells it.
+    ShowBestList(slot, slot >= 0 ? QString()
+                                 : resultText() + QStringLiteral(", not among the nine best"));
 }
 
 void Tmain::Ie2MouseDown(game::position p, Qt::MouseButton button) {
@@ -361,8 +363,8 @@ void Tmain::SpeedButton3Click() {
     ShowBestList();
 }
 
-void Tmain::ShowBestList(int newEntry) {
-    results_.showTable(best_, newEntry);
+void Tmain::ShowBestList(int newEntry, const QString& news) {
+    results_.showTable(best_, newEntry, news);
 }
 
 void Tmain::slideTile(game::Direction direction) {

@@ -51,7 +51,7 @@ public:
     void SpeedButton2Click();
     void SpeedButton3Click();
     // The table, on the row of the entry a win has just put in it, if any.
-    void ShowBestList(int newEntry = -1);
+    void ShowBestList(int newEntry = -1, const QString& news = {});
 
     // Its own frame, whose pictures the other windows show.
     tk::Frame frame() const;

@@ -15,7 +15,8 @@ orca_session "$0" "$@"
 shift
 
 # What the program meets today, in the order they run.
-ORCA_CHECKS=(late opens whereami tab move counters newgame about win name table told results)
+ORCA_CHECKS=(late opens whereami tab move counters newgame about win name table told results
+    unranked)
 
 MAIN_NAME="Tamlo 2.4"
 # The window, named by its title (Orca 51 leaves out the role of a frame).
@@ -32,9 +33,9 @@ MAIN_STOPS=("(^| )$CELL" "(^| )Clicks [0-9]+" "(^| )New Game button" "(^| )Secon
 CLICKS=1 NEW_GAME=2 SECONDS_STOP=3 BEST=4 ABOUT=5
 
 # A game on the screen, its main window holding the keyboard as after a click on its task bar
-# entry.
+# entry; list.dat holds the bytes given (printf escapes), or is absent.
 game_up() {
-    new_folder
+    new_folder "$@"
     start_game
     wait_until "$ORCA_GUARD" "a visible 236 x 273 window" find_window 236 273
     MAIN=$WIN
@@ -400,6 +401,26 @@ check_told() {
         orca_key shift+Tab
         wait_heard "${MAIN_STOPS[$NEW_GAME]}"
     done
+}
+
+# A win that the table, full of better ones, does not take opens no name dialog: the results
+# window says it as it opens, and that it is not among the nine best.
+check_unranked() {
+    local table="" i
+    for i in $(seq 9); do
+        table+=$(record "Best$i" 5 1 0)
+    done
+    game_down
+    orca_mark
+    game_up "$table"
+    wait_heard "$MAIN_HEARD"
+    near_win
+    orca_key "$LAST_KEY"
+    wait_heard "$BEST_HEARD"
+    wait_heard "(^| )Solved in $WIN_CLICKS clicks? and [0-9]+ seconds?, not among the nine best"
+    ! orca_heard "$(lit "Введите имя:")" || fail "a win not in the table asked for a name: $(heard)"
+    orca_key Return
+    wait_heard "$MAIN_HEARD"
 }
 
 start_x wm

@@ -2,6 +2,7 @@
 // action and the change events, through the accessibility interfaces Qt's bridge reads.
 
 #include <QAccessible>
+#include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
 #include <private/qguiapplication_p.h>
@@ -460,6 +461,7 @@ struct Opening {
     int row = -1; // of the grid; 0 is the header
     bool told = false;
     bool cellsShowing = false;
+    QString title; // the title's line, as a reader reads it on opening
 };
 
 ModalScript::Step readOpening(TF_Best* best, Opening& out, int downs) {
@@ -467,6 +469,7 @@ ModalScript::Step readOpening(TF_Best* best, Opening& out, int downs) {
         tk::StringGrid& grid = *WindowProbe::ui(*best).list;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         out.row = grid.currentRow();
+        out.title = nameOf(WindowProbe::ui(*best).Label1);
         QAccessibleInterface* current = iface(&grid)->tableInterface()->cellAt(out.row - 1, 0);
         // The last focus the grid tells is its current cell's, after the grid's own.
         const auto told = [&] {
@@ -542,6 +545,22 @@ TEST_F(TwoBetter, TheResultsOpenOnTheNewResultOrTheFirstRowAndTheirCellsHideWith
     winInTwoMoves();
     EXPECT_EQ(notEntered.seen(), std::vector<QString>{"TF_Best"});
     EXPECT_EQ(afterOtherWin.row, 1);
+
+    // Only a win that opens no name dialog is told by the table's window, and only as it opens
+    // on it.
+    const QString holds = QStringLiteral("a table of the nine best results");
+    EXPECT_EQ(afterWin.title, holds);
+    EXPECT_EQ(afterButton.title, holds);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Solved in 2 clicks and [0-9]+ seconds?, not "
+                                                  "among the nine best; ") +
+                                   holds + QLatin1Char('$'))
+                    .match(afterOtherWin.title)
+                    .hasMatch())
+        << afterOtherWin.title.toStdString();
+    Opening later;
+    ModalScript again({readOpening(best_, later, 0)});
+    QTest::mouseClick(ui().SpeedButton3, Qt::LeftButton);
+    EXPECT_EQ(later.title, holds);
 }
 
 TEST_F(Accessibility, TheNameEditIsLabelledByTheDialogsTitle) {
