@@ -15,8 +15,9 @@ orca_session "$0" "$@"
 shift
 
 # What the program meets today, in the order they run.
-ORCA_CHECKS=(late opens whereami tab move counters newgame about win name table told results
-    unranked)
+ORCA_CHECKS=(late opens whereami tab move counters newgame about win name table told results)
+# (A set-group-id program reads the shared table, which a player cannot fill with better ones.)
+[ -n "${E2E_SETGID:-}" ] || ORCA_CHECKS+=(unranked)
 
 MAIN_NAME="Tamlo 2.4"
 # The window, named by its title (Orca 51 leaves out the role of a frame).
