@@ -10,6 +10,10 @@
 namespace {
 constexpr int kStripWidth = 227; // Close_B starts at 228
 constexpr int kMargin = 5;
+
+QString counted(std::int32_t n, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}
 } // namespace
 
 TF_Best::TF_Best(QWidget& owner, const tk::FramePictures& frame)
@@ -51,6 +55,17 @@ void TF_Best::showTable(const game::BestTable& table, int newEntry, const QStrin
         grid.setCell(0, i, tk::fromAnsi(e.name));
         grid.setCell(1, i, QString::number(e.clicks));
         grid.setCell(2, i, QString::number(e.time));
+    }
+    // A reader hears a row's rank first, each number with what it counts, and a row with no
+    // result as empty. (Orca 43 says no row header in a row it reads whole.)
+    for (int i = 1; i < grid.rowCount(); ++i) {
+        const bool held = i <= table.BestCount;
+        const game::TBestRec& e = table.BestList[static_cast<std::size_t>(held ? i - 1 : 0)];
+        grid.setCellReading(0, i,
+                            QStringLiteral("%1, %2").arg(i).arg(held ? tk::fromAnsi(e.name)
+                                                                     : QStringLiteral("empty")));
+        grid.setCellReading(1, i, held ? counted(e.clicks, "click", "clicks") : QString());
+        grid.setCellReading(2, i, held ? counted(e.time, "second", "seconds") : QString());
     }
     // Where a reader starts reading: never where the last visit left off.
     grid.setCurrent(0, newEntry >= 0 && newEntry < table.BestCount ? newEntry + 1 : 1);

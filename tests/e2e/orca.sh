@@ -321,7 +321,8 @@ at_first_row() {
 }
 
 # The results window, opened from the keyboard, is a dialog named by its title, said to be a
-# table, read from its first row (after a win, the result there); Return closes it. Opened again
+# table, read from its first row (after a win, the result there), a row with no result read as
+# empty; Return closes it. Opened again
 # after a visit that went down the table, it starts at the first row again.
 check_results() {
     local visit
@@ -333,8 +334,12 @@ check_results() {
         open_by_key "$BEST" "$BEST_HEARD"
         wait_heard "(^| )table( |$)"
         at_first_row
-        [ -z "$TABLED" ] || wait_heard "(^| )Orca $WIN_CLICKS [0-9]+( |$)"
-        [ "$visit" = 2 ] || orca_key Down Down
+        [ -z "$TABLED" ] || wait_heard "$TABLED_ROW"
+        if [ "$visit" = 1 ]; then
+            # Down to a row with no result, which says so.
+            orca_key Down Down
+            wait_heard "(^| )3, empty( |$)"
+        fi
         orca_key Return
         wait_heard "${MAIN_STOPS[$BEST]}"
     done
@@ -364,9 +369,11 @@ NAMED=
 check_table() {
     [ -z "$TABLED" ] || return 0
     check_name
+    # The row, its rank first, each number with what it counts.
+    TABLED_ROW="(^| )1, Orca $WIN_CLICKS clicks? [0-9]+ seconds?( |$)"
     wait_heard "$BEST_HEARD"
     wait_heard "(^| )table( |$)"
-    wait_heard "(^| )Orca $WIN_CLICKS [0-9]+( |$)"
+    wait_heard "$TABLED_ROW"
     at_first_row
     orca_key Return
     wait_heard "$MAIN_HEARD"

@@ -354,7 +354,7 @@ TEST_F(Accessibility, TheButtonsAreNamedOnceByWhatTheyDoAndSayWhetherTabStopsAtT
 
 class StoredNames : public Accessibility {
 protected:
-    void prepare() override { writeListFile(records({{"<b>x</b>", 3, 4}, {"&amp;", 5, 6}})); }
+    void prepare() override { writeListFile(records({{"<b>x</b>", 1, 3}, {"&amp;", 5, 6}})); }
 };
 
 // The column header cells that a table's cell names. Qt makes them anew at each asking and leaves
@@ -386,7 +386,7 @@ int inkWidthInFirstRow(tk::StringGrid& grid) {
 
 TEST_F(StoredNames, TheResultsGridIsATableWithItsHeaderAndShowsNamesLiterally) {
     tk::StringGrid& grid = *WindowProbe::ui(*best_).list;
-    std::vector<QString> headers, descriptions, names;
+    std::vector<QString> headers, descriptions, names, readings;
     QString clicks;
     int rows = 0, columns = 0, ink = 0;
     bool focused = false;
@@ -409,6 +409,11 @@ TEST_F(StoredNames, TheResultsGridIsATableWithItsHeaderAndShowsNamesLiterally) {
         names = {t->cellAt(0, 0)->text(QAccessible::Name), t->cellAt(1, 0)->text(QAccessible::Name),
                  t->cellAt(8, 0)->text(QAccessible::Name)};
         clicks = t->cellAt(1, 1)->text(QAccessible::Name);
+        // Each cell reads what it counts.
+        for (int row : {0, 1, 8}) {
+            for (int col : {1, 2})
+                readings.push_back(t->cellAt(row, col)->text(QAccessible::Name));
+        }
         EXPECT_EQ(t->cellAt(0, 0)->role(), QAccessible::Cell);
         // A reader (Orca 51) says "not selected" after each cell that could be.
         EXPECT_FALSE(t->cellAt(0, 0)->state().selectable);
@@ -443,8 +448,12 @@ TEST_F(StoredNames, TheResultsGridIsATableWithItsHeaderAndShowsNamesLiterally) {
     const std::vector<QString> expected = {"Name", "Clicks", "Time"};
     EXPECT_EQ(headers, expected);
     EXPECT_EQ(descriptions, expected);
-    EXPECT_EQ(names, (std::vector<QString>{"<b>x</b>", "&amp;", ""}));
-    EXPECT_EQ(clicks, QStringLiteral("5"));
+    // Each row says its rank first, one with no result that it is empty.
+    EXPECT_EQ(names, (std::vector<QString>{"1, <b>x</b>", "2, &amp;", "9, empty"}));
+    EXPECT_EQ(clicks, QStringLiteral("5 clicks"));
+    EXPECT_EQ(readings,
+              (std::vector<QString>{"1 click", "3 seconds", "5 clicks", "6 seconds", "", ""}));
+    EXPECT_EQ(grid.cell(1, 2), QStringLiteral("5")) << "the grid shows the number alone";
     EXPECT_TRUE(focused) << "the focused cell is not the current one";
     EXPECT_EQ(focusTold, expectedFocus) << "each move of the current cell is told once";
     // Markup would show a lone bold x; the literal name is drawn letter by letter.
