@@ -24,14 +24,12 @@ TAbout::TAbout(QWidget& owner, const tk::FramePictures& frame, const tk::Picture
     connect(ui->Label4, &tk::LinkLabel::clicked, this, tk::handler(this, &TAbout::Label4Click));
     ui->Copyright->setCaption(QStringLiteral("Автор: ") + QString::fromUtf8(kAuthor));
     ui->Label4->setCaption(QStringLiteral("E-Mail: ") + QString::fromUtf8(kEmail));
-    // The logo does what the e-mail line does, so a screen reader names it alike.
-    ui->ProgramIcon->setAccessibleName(ui->Label4->text());
-    // A reader reads a dialog's labels of three words or more as it opens: the short ones are
-    // named with the line beside them, and the sentence, shown on two lines, is read once,
-    // from its first.
-    ui->ProductName->setAccessibleName(ui->ProductName->text() + QStringLiteral(", ") +
-                                       ui->Version->text());
-    ui->Label2->setAccessibleName(ui->Label2->text() + ui->Label3->text());
+    // The logo is named by what a click on it does; the e-mail line says the address.
+    ui->ProgramIcon->setAccessibleName(QStringLiteral("Write to the author"));
+    // A reader reads a dialog's labels of three words or more as it opens: the version is read
+    // with the name above it, and the sentence, shown on two lines, once, from its first, each
+    // once in a review too.
+    ui->Version->setContinuing(ui->ProductName);
     ui->Label3->setContinuing(ui->Label2);
     // A reader says its texts as it opens, at the focused OK button.
     setActiveControl(ui->Close_B);

@@ -10,6 +10,10 @@
 namespace {
 constexpr int kStripWidth = 227; // Close_B starts at 228
 constexpr int kMargin = 5;
+
+QString counted(std::int32_t n, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}
 } // namespace
 
 TF_Best::TF_Best(QWidget& owner, const tk::FramePictures& frame)
@@ -25,7 +29,7 @@ TF_Best::TF_Best(QWidget& owner, const tk::FramePictures& frame)
     // Orca 48 says nothing of the table when the focused row is empty, and says a window's
     // description twice.
     setAccessibleName(ui->Label1->text());
-    ui->Label1->setAccessibleName(QStringLiteral("a table of the nine best results"));
+    tellOnOpening({});
     FormCreate(frame);
 }
 
@@ -43,7 +47,8 @@ void TF_Best::FormCreate(const tk::FramePictures& frame) {
     grid.setCell(2, 0, QStringLiteral("Time"));
 }
 
-void TF_Best::showTable(const game::BestTable& table, int newEntry) {
+void TF_Best::showTable(const game::BestTable& table, int newEntry, const QString& news) {
+    tellOnOpening(news);
     tk::StringGrid& grid = *ui->list;
     for (int i = 1; i <= table.BestCount; ++i) {
         const game::TBestRec& e = table.BestList[static_cast<std::size_t>(i - 1)];
@@ -51,9 +56,27 @@ void TF_Best::showTable(const game::BestTable& table, int newEntry) {
         grid.setCell(1, i, QString::number(e.clicks));
         grid.setCell(2, i, QString::number(e.time));
     }
+    // A reader hears a row's rank first, each number with what it counts, and a row with no
+    // result as empty. (Orca 43 says no row header in a row it reads whole.)
+    for (int i = 1; i < grid.rowCount(); ++i) {
+        const bool held = i <= table.BestCount;
+        const game::TBestRec& e = table.BestList[static_cast<std::size_t>(held ? i - 1 : 0)];
+        grid.setCellReading(0, i,
+                            QStringLiteral("%1, %2").arg(i).arg(held ? tk::fromAnsi(e.name)
+                                                                     : QStringLiteral("empty")));
+        grid.setCellReading(1, i, held ? counted(e.clicks, "click", "clicks") : QString());
+        grid.setCellReading(2, i, held ? counted(e.time, "second", "seconds") : QString());
+    }
     // Where a reader starts reading: never where the last visit left off.
     grid.setCurrent(0, newEntry >= 0 && newEntry < table.BestCount ? newEntry + 1 : 1);
     exec();
+}
+
+void TF_Best::tellOnOpening(const QString& news) {
+    const QString holds = QStringLiteral("a table of the nine best results");
+    const QString told = news.isEmpty() ? holds : news + QStringLiteral("; ") + holds;
+    if (ui->Label1->accessibleName() != told)
+        ui->Label1->setAccessibleName(told);
 }
 
 // Measured when the window is first shown, before the grid first paints, so in the surface's

@@ -22,8 +22,8 @@ public:
 
     // Fills rows 1 to the table's length from it, then shows the window modally, its current
     // cell in the row of `newEntry` (the entry's index, as the ranking gave it) or, with none
-    // (-1), in the first row.
-    void showTable(const game::BestTable& table, int newEntry = -1);
+    // (-1), in the first row. A reader hears `news`, where given, first as the window opens.
+    void showTable(const game::BestTable& table, int newEntry = -1, const QString& news = {});
 
     // The glyph of its close button, which the other secondary windows show too.
     tk::PictureCopy closeGlyph() const;
@@ -37,6 +37,9 @@ private:
     // The end of its creation, which cannot fail: the frame shown, the headers written.
     void FormCreate(const tk::FramePictures& frame);
     void sizeColumns();
+    // The title's line, which every reader reads as the window opens: what the window holds,
+    // after `news` where there is some.
+    void tellOnOpening(const QString& news);
 
     std::unique_ptr<Ui::TF_Best> ui;
     bool sized_ = false;

@@ -53,6 +53,8 @@ Tmain::Tmain(std::filesystem::path listFile, SeedSource seed, std::unique_ptr<tk
       nameEntry_(*this, tk::picturesOf(frame()), results_.closeGlyph()) {
     ui->klik->setAccessibleName(QStringLiteral("Clicks"));
     ui->sk->setAccessibleName(QStringLiteral("Seconds"));
+    // Its hint smiles on the screen; a reader says what it does, not the punctuation.
+    ui->Close_B->setAccessibleName(QStringLiteral("Close"));
     for (QWidget* own : std::initializer_list<QWidget*>{ui->Label1, ui->klik, ui->sk})
         own->setFont(tk::withoutStandIns(own->font()));
     if (listFile_.empty())
@@ -162,14 +164,37 @@ void Tmain::showFace(tk::Picture* target, const tk::Picture* face, std::int32_t 
 }
 
 void Tmain::paintCell(game::position p) {
+    paintFace(p);
+    nameCell(p);
+}
+
+void Tmain::paintFace(game::position p) {
     const std::int32_t v = game_.board().value(p);
-    const tk::Picture* face = v == 0 ? ui->Ie3 : v == p ? ui->Ie2 : ui->Ie1;
-    showFace(cell(p), face, v);
-    // Names are what a reader's review of the window reads: short. Where the cell is, it says
-    // when the cell takes the focus.
-    cell(p)->setAccessibleName(v == 0   ? QStringLiteral("empty")
-                               : v == p ? QStringLiteral("%1 at home").arg(v)
-                                        : QString::number(v));
+    showFace(cell(p), v == 0 ? ui->Ie3 : v == p ? ui->Ie2 : ui->Ie1, v);
+}
+
+namespace {
+
+// Every change told is an event a reader takes in before the next focus: only a new text is.
+void setName(QWidget& w, const QString& name) {
+    if (w.accessibleName() != name)
+        w.setAccessibleName(name);
+}
+
+void setDescription(QWidget& w, const QString& description) {
+    if (w.accessibleDescription() != description)
+        w.setAccessibleDescription(description);
+}
+
+} // namespace
+
+// Names are what a reader's review of the window reads: short. Where the cell is, it says when
+// the cell takes the focus.
+void Tmain::nameCell(game::position p) {
+    const std::int32_t v = game_.board().value(p);
+    setName(*cell(p), v == 0   ? QStringLiteral("empty")
+                      : v == p ? QStringLiteral("%1 at home").arg(v)
+                               : QString::number(v));
 }
 
 game::position Tmain::boardEntry() const {
@@ -183,9 +208,13 @@ QString Tmain::cellDescription(game::position p) const {
     return where;
 }
 
+void Tmain::describeCell(game::position p) {
+    setDescription(*cell(p), cellDescription(p));
+}
+
 void Tmain::describeCells() {
     for (game::position p = 1; p <= game::kCells; ++p)
-        cell(p)->setAccessibleDescription(cellDescription(p));
+        describeCell(p);
 }
 
 game::position Tmain::emptyCell() const {
@@ -203,7 +232,7 @@ QString Tmain::resultText() const {
 }
 
 void Tmain::tellResult() {
-    ui->SpeedButton1->setAccessibleDescription(game_.GameOn() ? QString() : resultText());
+    setDescription(*ui->SpeedButton1, game_.GameOn() ? QString() : resultText());
 }
 
 void Tmain::showCounters() {
@@ -226,7 +255,7 @@ void Tmain::moveTile(game::position p, bool fromKeys) {
     if (outcome.move) {
         paintCell(outcome.move->to);
         // Described anew before it takes the focus, where a reader reads its description.
-        cell(outcome.move->to)->setAccessibleDescription(cellDescription(outcome.move->to));
+        describeCell(outcome.move->to);
         // The board's current cell follows the moved tile, so that it never is the empty cell:
         // a reader says a focused control only as it takes the focus, so a tile moving into
         // a focused cell would go unheard.
@@ -254,7 +283,9 @@ void Tmain::moveTile(game::position p, bool fromKeys) {
         game::insertResult(best_, slot, {tk::toAnsi(EnteredName), clicks, seconds});
         wins_.push_back(best_.BestList[slot]);
     }
-    ShowBestList(slot);
+    // A result the table does not take opens no name dialog: the table's window tells it.
+    ShowBestList(slot, slot >= 0 ? QString()
+                                 : resultText() + QStringLiteral(", not among the nine best"));
 }
 
 void Tmain::Ie2MouseDown(game::position p, Qt::MouseButton button) {
@@ -275,12 +306,20 @@ void Tmain::Timer1Timer() {
 
 void Tmain::N4Click() {
     timer_->setEnabled(false);
-    game_.newGame(random_, [this](game::position p) { paintCell(p); });
+    game_.newGame(random_, [this](game::position p) { paintFace(p); });
     showCounters();
-    describeCells();
     // The player goes on at the board, where a reader says where the new deal's empty cell is.
-    setBoardStop(boardEntry());
-    cell(boardEntry())->setFocus(Qt::OtherFocusReason);
+    // The cell is named before it takes the focus, the others after: a reader takes in every
+    // change before it says the focused cell.
+    const game::position entry = boardEntry();
+    setBoardStop(entry);
+    nameCell(entry);
+    describeCell(entry);
+    cell(entry)->setFocus(Qt::OtherFocusReason);
+    for (game::position p = 1; p <= game::kCells; ++p) {
+        nameCell(p);
+        describeCell(p);
+    }
     tellResult();
 }
 
@@ -324,8 +363,8 @@ void Tmain::SpeedButton3Click() {
     ShowBestList();
 }
 
-void Tmain::ShowBestList(int newEntry) {
-    results_.showTable(best_, newEntry);
+void Tmain::ShowBestList(int newEntry, const QString& news) {
+    results_.showTable(best_, newEntry, news);
 }
 
 void Tmain::slideTile(game::Direction direction) {

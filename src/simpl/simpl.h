@@ -51,7 +51,7 @@ public:
     void SpeedButton2Click();
     void SpeedButton3Click();
     // The table, on the row of the entry a win has just put in it, if any.
-    void ShowBestList(int newEntry = -1);
+    void ShowBestList(int newEntry = -1, const QString& news = {});
 
     // Its own frame, whose pictures the other windows show.
     tk::Frame frame() const;
@@ -68,8 +68,11 @@ protected:
 private:
     friend struct WindowProbe;
 
-    // Repaints the cell at p by the face rule: empty, home or tile face, then its number.
+    // Repaints the cell at p by the face rule: empty, home or tile face, then its number; and
+    // names it.
     void paintCell(game::position p);
+    void paintFace(game::position p);
+    void nameCell(game::position p);
     tk::Picture* cell(game::position p) const { return cells_.at(static_cast<std::size_t>(p - 1)); }
     void createCell(game::position p);
     // The cell at which Tab enters the board.
@@ -86,6 +89,7 @@ private:
     game::position boardEntry() const;
     // Where the cell is, and on a fresh deal's board entry where the empty cell is.
     QString cellDescription(game::position p) const;
+    void describeCell(game::position p);
     void describeCells();
     // After a win, New Game tells a screen reader the result.
     void tellResult();

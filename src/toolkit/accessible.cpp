@@ -130,7 +130,27 @@ public:
     }
 
 private:
-    QString shown() const { return widget()->property("text").toString(); }
+    // The label's text, with the line that continues it: a sentence broken over two lines joins
+    // at its space, a line on its own after a comma.
+    QString shown() const {
+        const QString own = widget()->property("text").toString();
+        const QLabel* next = continuation();
+        if (!next)
+            return own;
+        const QString more = next->text();
+        return own.endsWith(QLatin1Char(' ')) || more.startsWith(QLatin1Char(' '))
+                   ? own + more
+                   : own + QStringLiteral(", ") + more;
+    }
+    const QLabel* continuation() const {
+        if (QWidget* parent = widget()->parentWidget()) {
+            for (const Label* l : parent->window()->findChildren<Label*>()) {
+                if (l->continuing() == widget())
+                    return l;
+            }
+        }
+        return nullptr;
+    }
     bool continuing() const {
         auto* label = qobject_cast<Label*>(widget());
         return label && label->continuing();

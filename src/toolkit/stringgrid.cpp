@@ -3,6 +3,7 @@
 #include <QAbstractItemDelegate>
 #include <QAbstractTableModel>
 #include <QAccessible>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -26,8 +27,15 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : columns_;
     }
+    // A reader reads a cell's reading where it has one, else its text.
     QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || role != Qt::DisplayRole)
+        if (!index.isValid())
+            return {};
+        if (role == Qt::AccessibleTextRole) {
+            const QString reading = readings_.value({index.column(), index.row() + 1});
+            return reading.isEmpty() ? QVariant() : reading;
+        }
+        if (role != Qt::DisplayRole)
             return {};
         return text(index.column(), index.row() + 1);
     }
@@ -44,6 +52,18 @@ public:
     }
 
     QString text(int col, int row) const { return rows_.at(static_cast<std::size_t>(row)).at(col); }
+    void setReading(int col, int row, const QString& reading) {
+        if (readings_.value({col, row}) == reading)
+            return;
+        if (reading.isEmpty())
+            readings_.remove({col, row});
+        else
+            readings_.insert({col, row}, reading);
+        if (row > 0) {
+            const QModelIndex at = index(row - 1, col);
+            emit dataChanged(at, at, {Qt::AccessibleTextRole});
+        }
+    }
     void setText(int col, int row, const QString& text) {
         rows_.at(static_cast<std::size_t>(row))[col] = text;
         if (row == 0) {
@@ -91,6 +111,7 @@ public:
 
 private:
     std::vector<QStringList> rows_{QStringList()};
+    QHash<std::pair<int, int>, QString> readings_; // by column and row
     int columns_ = 0;
 };
 
@@ -237,6 +258,10 @@ void StringGrid::setCellColor(const QColor& c) {
 
 QString StringGrid::cell(int col, int row) const {
     return model_->text(col, row);
+}
+
+void StringGrid::setCellReading(int col, int row, const QString& reading) {
+    model_->setReading(col, row, reading);
 }
 
 void StringGrid::setCell(int col, int row, const QString& text) {

@@ -37,6 +37,8 @@ public:
 
     QString cell(int col, int row) const;
     void setCell(int col, int row, const QString& text);
+    // What a reader says of the cell in place of its text; none (empty) to say the text.
+    void setCellReading(int col, int row, const QString& reading);
 
     // Measured in the drawing surface's font, which is the default one until the grid first paints.
     int canvasTextWidth(const QString& text) const;

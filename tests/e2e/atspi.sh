@@ -62,11 +62,11 @@ has_controls() {
     done
 }
 # Every control takes the focus from the keyboard; the counters say their values in their names;
-# a button is named once, by its hint, with no description repeating it.
+# a button is named once, by what it does, with no description repeating it.
 has_controls "Tamlo 2.4" "label|Tamlo 2.6||" "label|Clicks 0||focusable" \
     "label|Seconds 0||focusable" "button|New Game||focusable" \
     "button|Best Results!!!||focusable" "button|About||focusable" \
-    "button|Hide||focusable" "button|Close :-(||focusable"
+    "button|Hide||focusable" "button|Close||focusable"
 # The cells say where they are; the board's first tile, where Tab enters it, where the hole is.
 main_controls=$(reader controls "Tamlo 2.4")
 for p in $(seq 16); do
@@ -118,13 +118,17 @@ read_table() {
 wait_for "the reader to find the results table" read_table
 [ "$(sed -n 1p <<<"$TABLE")" = "Name|Clicks|Time" ] || fail "the table's header reads: $TABLE"
 [ "$(sed -n 2p <<<"$TABLE")" = 9 ] || fail "the table does not have 9 rows: $TABLE"
-[ "$(sed -n 3p <<<"$TABLE")" = "<b>x</b>|7|8" ] || fail "the first row reads: $(sed -n 3p <<<"$TABLE")"
-[ "$(sed -n 4p <<<"$TABLE")" = "&amp;|9|10" ] || fail "the second row reads: $(sed -n 4p <<<"$TABLE")"
+# Each row says its rank, each number what it counts, a row with no result that it is empty.
+[ "$(sed -n 3p <<<"$TABLE")" = "1, <b>x</b>|7 clicks|8 seconds" ] ||
+    fail "the first row reads: $(sed -n 3p <<<"$TABLE")"
+[ "$(sed -n 4p <<<"$TABLE")" = "2, &amp;|9 clicks|10 seconds" ] ||
+    fail "the second row reads: $(sed -n 4p <<<"$TABLE")"
+[ "$(sed -n 11p <<<"$TABLE")" = "9, empty||" ] || fail "the last row reads: $(sed -n 11p <<<"$TABLE")"
 windows_are "frame|Tamlo 2.4|showing
 dialog|The Best!!!|modal showing"
 no_clutter "with the results open"
 # "row column name" of the focused cell: the first row, opened by the button.
-[ "$(reader current)" = "0 0 <b>x</b>" ] || fail "the results open on: $(reader current)"
+[ "$(reader current)" = "0 0 1, <b>x</b>" ] || fail "the results open on: $(reader current)"
 [ "$(reader cells-showing)" = 30 ] || fail "$(reader cells-showing) of 30 cells showing, open"
 # Left on an empty row, closed, and opened again: the first row again.
 press_key "$results" Down
@@ -132,7 +136,7 @@ press_key "$results" Down
 left_on() {
     [ "$(reader current)" = "$1" ]
 }
-wait_for "the current cell to move to the third row" left_on "2 0 "
+wait_for "the current cell to move to the third row" left_on "2 0 3, empty"
 press_key "$results" Return
 wait_for "the results window to close" no_window 260 233
 windows_are "frame|Tamlo 2.4|showing
@@ -142,7 +146,7 @@ reader button "Best Results!!!" || fail "the results cannot be opened again"
 wait_window 260 233
 results=$WIN
 wait_for "the reader to find the results table again" read_table
-[ "$(reader current)" = "0 0 <b>x</b>" ] ||
+[ "$(reader current)" = "0 0 1, <b>x</b>" ] ||
     fail "the results open again on: $(reader current), where the last visit left"
 press_key "$results" Return
 wait_for "the results window to close" no_window 260 233
@@ -167,9 +171,12 @@ press_key "$about" shift
 wait_for "the reader to find About with its OK button focused" about_read
 mail=$(reader controls About | awk -F'|' '$1 == "link" { print $2 }')
 [[ "$mail" == "E-Mail: "* ]] || fail "About has no e-mail link"
-has_controls About "dialog|About||" "button|$mail||focusable" "link|$mail||focusable" \
-    "label|Zembrolt (пятнашки), Version 2.6||" "label|Version 2.6||" \
+has_controls About "dialog|About||" "button|Write to the author||focusable" \
+    "link|$mail||focusable" "label|Zembrolt (пятнашки), Version 2.6||" \
     "label|Tamlo это обыкновенные пятнашки но с более красивым интэрфейсом||"
+# Each text once: no two of About's controls share a name.
+twice=$(reader controls About | tail -n +2 | cut -d'|' -f2 | sort | uniq -d)
+[ -z "$twice" ] || fail "About names these twice: $twice"
 press_key "$about" Return
 wait_for "About to close" no_window 298 219
 echo "PASS: cells found by role and name, a tile pressed and moved, counter and table read;" \

@@ -16,6 +16,8 @@ shift
 
 # What the program meets today, in the order they run.
 ORCA_CHECKS=(late opens whereami tab move counters newgame about win name table told results)
+# (A set-group-id program reads the shared table, which a player cannot fill with better ones.)
+[ -n "${E2E_SETGID:-}" ] || ORCA_CHECKS+=(unranked)
 
 MAIN_NAME="Tamlo 2.4"
 # The window, named by its title (Orca 51 leaves out the role of a frame).
@@ -28,13 +30,13 @@ CELL="(empty|([1-9]|1[0-5])( at home)?) button"
 # board at any of its cells, the counters with their values, the buttons.
 MAIN_STOPS=("(^| )$CELL" "(^| )Clicks [0-9]+" "(^| )New Game button" "(^| )Seconds [0-9]+"
     "(^| )$(lit "Best Results!!!") button" "(^| )About button" "(^| )Hide button"
-    "(^| )$(lit "Close :-(") button")
+    "(^| )Close button")
 CLICKS=1 NEW_GAME=2 SECONDS_STOP=3 BEST=4 ABOUT=5
 
 # A game on the screen, its main window holding the keyboard as after a click on its task bar
-# entry.
+# entry; list.dat holds the bytes given (printf escapes), or is absent.
 game_up() {
-    new_folder
+    new_folder "$@"
     start_game
     wait_until "$ORCA_GUARD" "a visible 236 x 273 window" find_window 236 273
     MAIN=$WIN
@@ -198,7 +200,7 @@ check_opens() {
 # their values), the board as one stop entered at its first tile; Shift+Tab goes back.
 check_tab() {
     local stop name
-    local names=("" "Clicks" "New Game" "Seconds" "Best Results!!!" "About" "Hide" "Close :-(")
+    local names=("" "Clicks" "New Game" "Seconds" "Best Results!!!" "About" "Hide" "Close")
     tab_to "$CLICKS"
     orca_heard "(^| )Clicks 0( |$)" || fail "the clicks were not read as 0: $(heard)"
     for stop in 2 3 4 5 6 7; do
@@ -206,6 +208,7 @@ check_tab() {
         wait_heard "${MAIN_STOPS[$stop]}"
         name=${names[$stop]}
         [ "$(times_heard "$(lit "$name")")" = 1 ] || fail "Orca did not name \"$name\" once: $(heard)"
+        ! orca_heard "colon|:-\\(" || fail "Orca read the hint's punctuation: $(heard)"
         [ "$stop" != "$SECONDS_STOP" ] || orca_heard "(^| )Seconds 0( |$)" ||
             fail "the seconds were not read as 0: $(heard)"
     done
@@ -283,7 +286,7 @@ check_newgame() {
 }
 
 # About, opened from the keyboard, is spoken as a dialog with its texts, each once, at its
-# focused OK button; Tab reaches the logo and the e-mail line; Escape does nothing; Return closes
+# focused OK button; Tab reaches the logo, named by what it does, and the e-mail line; Escape does nothing; Return closes
 # it from the logo.
 check_about() {
     local text count
@@ -296,14 +299,14 @@ check_about() {
         [ "$count" = 1 ] || fail "About opened with \"$text\" read $count times: $(heard)"
     done
     orca_key Tab
-    wait_heard "(^| )E-Mail:( [^ ]+)? button"
+    wait_heard "(^| )Write to the author button"
     orca_key Tab
     wait_heard "(^| )E-Mail:( [^ ]+)? link"
     orca_key Escape
     # Still in About, at the link: Shift+Tab goes back to the logo. (Orca 51's "where am I" says
     # nothing at a link that has no hyperlink of AT-SPI, which Qt gives none.)
     orca_key shift+Tab
-    wait_heard "(^| )E-Mail:( [^ ]+)? button"
+    wait_heard "(^| )Write to the author button"
     orca_key Return
     wait_heard "$MAIN_HEARD"
     wait_heard "${MAIN_STOPS[$ABOUT]}"
@@ -318,7 +321,8 @@ at_first_row() {
 }
 
 # The results window, opened from the keyboard, is a dialog named by its title, said to be a
-# table, read from its first row (after a win, the result there); Return closes it. Opened again
+# table, read from its first row (after a win, the result there), a row with no result read as
+# empty; Return closes it. Opened again
 # after a visit that went down the table, it starts at the first row again.
 check_results() {
     local visit
@@ -330,8 +334,12 @@ check_results() {
         open_by_key "$BEST" "$BEST_HEARD"
         wait_heard "(^| )table( |$)"
         at_first_row
-        [ -z "$TABLED" ] || wait_heard "(^| )Orca $WIN_CLICKS [0-9]+( |$)"
-        [ "$visit" = 2 ] || orca_key Down Down
+        [ -z "$TABLED" ] || wait_heard "$TABLED_ROW"
+        if [ "$visit" = 1 ]; then
+            # Down to a row with no result, which says so.
+            orca_key Down Down
+            wait_heard "(^| )3, empty( |$)"
+        fi
         orca_key Return
         wait_heard "${MAIN_STOPS[$BEST]}"
     done
@@ -361,9 +369,11 @@ NAMED=
 check_table() {
     [ -z "$TABLED" ] || return 0
     check_name
+    # The row, its rank first, each number with what it counts.
+    TABLED_ROW="(^| )1, Orca $WIN_CLICKS clicks? [0-9]+ seconds?( |$)"
     wait_heard "$BEST_HEARD"
     wait_heard "(^| )table( |$)"
-    wait_heard "(^| )Orca $WIN_CLICKS [0-9]+( |$)"
+    wait_heard "$TABLED_ROW"
     at_first_row
     orca_key Return
     wait_heard "$MAIN_HEARD"
@@ -399,6 +409,26 @@ check_told() {
         orca_key shift+Tab
         wait_heard "${MAIN_STOPS[$NEW_GAME]}"
     done
+}
+
+# A win that the table, full of better ones, does not take opens no name dialog: the results
+# window says it as it opens, and that it is not among the nine best.
+check_unranked() {
+    local table="" i
+    for i in $(seq 9); do
+        table+=$(record "Best$i" 5 1 0)
+    done
+    game_down
+    orca_mark
+    game_up "$table"
+    wait_heard "$MAIN_HEARD"
+    near_win
+    orca_key "$LAST_KEY"
+    wait_heard "$BEST_HEARD"
+    wait_heard "(^| )Solved in $WIN_CLICKS clicks? and [0-9]+ seconds?, not among the nine best"
+    ! orca_heard "$(lit "Введите имя:")" || fail "a win not in the table asked for a name: $(heard)"
+    orca_key Return
+    wait_heard "$MAIN_HEARD"
 }
 
 start_x wm

@@ -2,6 +2,7 @@
 // action and the change events, through the accessibility interfaces Qt's bridge reads.
 
 #include <QAccessible>
+#include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
 #include <private/qguiapplication_p.h>
@@ -170,6 +171,45 @@ TEST_F(Accessibility, TheCountersAreReadByNamesThatHoldTheirValuesAndTellEachCha
     EXPECT_EQ(seenFor(mainUi.sk, QAccessible::NameChanged).size(), 1u);
 }
 
+// A reader takes in every change told before the next focus: a new deal names the cell that
+// takes the focus before it does, the others after, and tells only what changed.
+TEST_F(Accessibility, ANewDealTellsTheFocusFirstAndOnlyWhatChanged) {
+    setBoard(kMixed);
+    std::vector<QString> names;
+    std::vector<QString> descriptions;
+    for (game::position p = 1; p <= game::kCells; ++p) {
+        names.push_back(nameOf(cellAt(p)));
+        descriptions.push_back(iface(cellAt(p))->text(QAccessible::Description));
+    }
+    // From New Game, as a player presses it, the window active.
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
+    ui().SpeedButton1->setFocus(Qt::TabFocusReason);
+    seen().clear();
+    pressOn(ui().SpeedButton1);
+    QWidget* entry = main_->focusWidget();
+    ASSERT_TRUE(entry == cellAt(1) || entry == cellAt(2));
+    const auto focus = std::find_if(seen().begin(), seen().end(), [&](const Seen& s) {
+        return s.object == entry && s.type == QAccessible::Focus;
+    });
+    ASSERT_NE(focus, seen().end());
+    for (auto s = seen().begin(); s != focus; ++s) {
+        for (game::position p = 1; p <= game::kCells; ++p)
+            EXPECT_FALSE(s->object == cellAt(p) && cellAt(p) != entry)
+                << "cell " << p << " told a change before the focus";
+    }
+    for (game::position p = 1; p <= game::kCells; ++p) {
+        SCOPED_TRACE(p);
+        const std::size_t i = static_cast<std::size_t>(p - 1);
+        EXPECT_EQ(seenFor(cellAt(p), QAccessible::NameChanged).size(),
+                  nameOf(cellAt(p)) != names[i] ? 1u : 0u);
+        EXPECT_EQ(seenFor(cellAt(p), QAccessible::DescriptionChanged).size(),
+                  iface(cellAt(p))->text(QAccessible::Description) != descriptions[i] ? 1u : 0u);
+    }
+    EXPECT_TRUE(seenFor(ui().SpeedButton1, QAccessible::DescriptionChanged).empty())
+        << "New Game had no result to clear";
+}
+
 // Every object a reader reaches from the window, below it.
 void reachable(QAccessibleInterface* node, std::vector<QAccessibleInterface*>& out) {
     for (int i = 0; i < node->childCount(); ++i) {
@@ -248,9 +288,8 @@ TEST_F(Accessibility, AWindowsTreeHoldsOnlyWhatCanBeReadOrPressed) {
         {main_, mainControls, {m.i_u, m.Image3, m.i_l, m.i_r, m.i_d, m.Ie1, m.Ie2, m.Ie3, m.ie4}},
         {best_, {b.list, b.Close_B, b.Label1}, {b.i_u, b.i_l, b.i_r, b.i_d}},
         {about_,
-         {a.ProgramIcon, a.ProductName, a.Version, a.Copyright, a.Label2, a.Label4, a.Close_B,
-          a.Label1},
-         {a.Panel1, a.i_u, a.i_l, a.i_r, a.i_d, a.Label3}},
+         {a.ProgramIcon, a.ProductName, a.Copyright, a.Label2, a.Label4, a.Close_B, a.Label1},
+         {a.Panel1, a.i_u, a.i_l, a.i_r, a.i_d, a.Version, a.Label3}},
         {nameEntry_, {n.Edit1, n.Label1, n.Close_B}, {n.i_u, n.i_r, n.i_d, n.i_l}},
     };
     for (const Case& c : cases) {
@@ -288,18 +327,20 @@ TEST_F(Accessibility, AWindowsTreeHoldsOnlyWhatCanBeReadOrPressed) {
     EXPECT_EQ(iface(main_)->childAt(cell.x(), cell.y()), iface(cellAt(1)));
 }
 
-TEST_F(Accessibility, TheButtonsAreNamedOnceByTheirHintsAndSayWhetherTabStopsAtThem) {
+TEST_F(Accessibility, TheButtonsAreNamedOnceByWhatTheyDoAndSayWhetherTabStopsAtThem) {
     const Ui::Tmain& mainUi = ui();
     const std::vector<std::pair<QWidget*, QString>> buttons = {
         {mainUi.SpeedButton3, QStringLiteral("Best Results!!!")},
         {mainUi.SpeedButton2, QStringLiteral("About")},
         {mainUi.Hide_B, QStringLiteral("Hide")},
-        {mainUi.Close_B, QStringLiteral("Close :-(")},
+        {mainUi.Close_B, QStringLiteral("Close")},
         {mainUi.SpeedButton1, QStringLiteral("New Game")},
         {WindowProbe::ui(*best_).Close_B, QStringLiteral("OK")},
         {WindowProbe::ui(*about_).Close_B, QStringLiteral("OK")},
         {WindowProbe::ui(*nameEntry_).Close_B, QStringLiteral("OK")},
     };
+    // The hint on the screen keeps its smile, which a reader would say as "colon".
+    EXPECT_EQ(mainUi.Close_B->toolTip(), QStringLiteral("Close :-("));
     for (const auto& [button, name] : buttons) {
         SCOPED_TRACE(button->objectName().toStdString());
         EXPECT_EQ(iface(button)->role(), QAccessible::Button);
@@ -313,7 +354,7 @@ TEST_F(Accessibility, TheButtonsAreNamedOnceByTheirHintsAndSayWhetherTabStopsAtT
 
 class StoredNames : public Accessibility {
 protected:
-    void prepare() override { writeListFile(records({{"<b>x</b>", 3, 4}, {"&amp;", 5, 6}})); }
+    void prepare() override { writeListFile(records({{"<b>x</b>", 1, 3}, {"&amp;", 5, 6}})); }
 };
 
 // The column header cells that a table's cell names. Qt makes them anew at each asking and leaves
@@ -345,7 +386,7 @@ int inkWidthInFirstRow(tk::StringGrid& grid) {
 
 TEST_F(StoredNames, TheResultsGridIsATableWithItsHeaderAndShowsNamesLiterally) {
     tk::StringGrid& grid = *WindowProbe::ui(*best_).list;
-    std::vector<QString> headers, descriptions, names;
+    std::vector<QString> headers, descriptions, names, readings;
     QString clicks;
     int rows = 0, columns = 0, ink = 0;
     bool focused = false;
@@ -368,6 +409,11 @@ TEST_F(StoredNames, TheResultsGridIsATableWithItsHeaderAndShowsNamesLiterally) {
         names = {t->cellAt(0, 0)->text(QAccessible::Name), t->cellAt(1, 0)->text(QAccessible::Name),
                  t->cellAt(8, 0)->text(QAccessible::Name)};
         clicks = t->cellAt(1, 1)->text(QAccessible::Name);
+        // Each cell reads what it counts.
+        for (int row : {0, 1, 8}) {
+            for (int col : {1, 2})
+                readings.push_back(t->cellAt(row, col)->text(QAccessible::Name));
+        }
         EXPECT_EQ(t->cellAt(0, 0)->role(), QAccessible::Cell);
         // A reader (Orca 51) says "not selected" after each cell that could be.
         EXPECT_FALSE(t->cellAt(0, 0)->state().selectable);
@@ -402,8 +448,12 @@ TEST_F(StoredNames, TheResultsGridIsATableWithItsHeaderAndShowsNamesLiterally) {
     const std::vector<QString> expected = {"Name", "Clicks", "Time"};
     EXPECT_EQ(headers, expected);
     EXPECT_EQ(descriptions, expected);
-    EXPECT_EQ(names, (std::vector<QString>{"<b>x</b>", "&amp;", ""}));
-    EXPECT_EQ(clicks, QStringLiteral("5"));
+    // Each row says its rank first, one with no result that it is empty.
+    EXPECT_EQ(names, (std::vector<QString>{"1, <b>x</b>", "2, &amp;", "9, empty"}));
+    EXPECT_EQ(clicks, QStringLiteral("5 clicks"));
+    EXPECT_EQ(readings,
+              (std::vector<QString>{"1 click", "3 seconds", "5 clicks", "6 seconds", "", ""}));
+    EXPECT_EQ(grid.cell(1, 2), QStringLiteral("5")) << "the grid shows the number alone";
     EXPECT_TRUE(focused) << "the focused cell is not the current one";
     EXPECT_EQ(focusTold, expectedFocus) << "each move of the current cell is told once";
     // Markup would show a lone bold x; the literal name is drawn letter by letter.
@@ -420,6 +470,7 @@ struct Opening {
     int row = -1; // of the grid; 0 is the header
     bool told = false;
     bool cellsShowing = false;
+    QString title; // the title's line, as a reader reads it on opening
 };
 
 ModalScript::Step readOpening(TF_Best* best, Opening& out, int downs) {
@@ -427,6 +478,7 @@ ModalScript::Step readOpening(TF_Best* best, Opening& out, int downs) {
         tk::StringGrid& grid = *WindowProbe::ui(*best).list;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         out.row = grid.currentRow();
+        out.title = nameOf(WindowProbe::ui(*best).Label1);
         QAccessibleInterface* current = iface(&grid)->tableInterface()->cellAt(out.row - 1, 0);
         // The last focus the grid tells is its current cell's, after the grid's own.
         const auto told = [&] {
@@ -502,6 +554,22 @@ TEST_F(TwoBetter, TheResultsOpenOnTheNewResultOrTheFirstRowAndTheirCellsHideWith
     winInTwoMoves();
     EXPECT_EQ(notEntered.seen(), std::vector<QString>{"TF_Best"});
     EXPECT_EQ(afterOtherWin.row, 1);
+
+    // Only a win that opens no name dialog is told by the table's window, and only as it opens
+    // on it.
+    const QString holds = QStringLiteral("a table of the nine best results");
+    EXPECT_EQ(afterWin.title, holds);
+    EXPECT_EQ(afterButton.title, holds);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Solved in 2 clicks and [0-9]+ seconds?, not "
+                                                  "among the nine best; ") +
+                                   holds + QLatin1Char('$'))
+                    .match(afterOtherWin.title)
+                    .hasMatch())
+        << afterOtherWin.title.toStdString();
+    Opening later;
+    ModalScript again({readOpening(best_, later, 0)});
+    QTest::mouseClick(ui().SpeedButton3, Qt::LeftButton);
+    EXPECT_EQ(later.title, holds);
 }
 
 TEST_F(Accessibility, TheNameEditIsLabelledByTheDialogsTitle) {
@@ -520,11 +588,14 @@ TEST_F(Accessibility, TheNameEditIsLabelledByTheDialogsTitle) {
               QStringLiteral("<b>x</b>"));
 }
 
-TEST_F(Accessibility, TheAboutWindowsTextsAreReadAndItsAddressIsALink) {
+TEST_F(Accessibility, TheAboutWindowsTextsAreReadOnceAndItsAddressIsALink) {
     const Ui::TAbout& ui = WindowProbe::ui(*about_);
+    // A reader reads a dialog's labels of three words or more: the short lines go with those
+    // above them, a sentence shown on two lines is read from its first, the second saying
+    // nothing; a review reads each the same, through its text.
     const std::vector<std::pair<QWidget*, QString>> texts = {
         {ui.Label1, QStringLiteral("About")},
-        {ui.Version, QStringLiteral("Version 2.6")},
+        {ui.ProductName, QStringLiteral("Zembrolt (пятнашки), Version 2.6")},
         {ui.Label2,
          QStringLiteral("Tamlo это обыкновенные пятнашки но с более красивым интэрфейсом")},
         {ui.Copyright, ui.Copyright->text()},
@@ -533,25 +604,37 @@ TEST_F(Accessibility, TheAboutWindowsTextsAreReadAndItsAddressIsALink) {
         SCOPED_TRACE(label->objectName().toStdString());
         EXPECT_EQ(iface(label)->role(), QAccessible::StaticText);
         EXPECT_EQ(nameOf(label), text);
+        QAccessibleTextInterface* read = iface(label)->textInterface();
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->text(0, read->characterCount()), text);
         EXPECT_FALSE(canPress(iface(label)));
     }
     EXPECT_TRUE(ui.Copyright->text().startsWith(QStringLiteral("Автор: ")));
+    for (QWidget* continuing :
+         {static_cast<QWidget*>(ui.Version), static_cast<QWidget*>(ui.Label3)}) {
+        SCOPED_TRACE(continuing->objectName().toStdString());
+        EXPECT_FALSE(continuing->property("text").toString().isEmpty());
+        EXPECT_EQ(nameOf(continuing), QString());
+        EXPECT_EQ(iface(continuing)->textInterface(), nullptr);
+    }
     EXPECT_EQ(iface(ui.Label4)->role(), QAccessible::Link);
     EXPECT_EQ(nameOf(ui.Label4), ui.Label4->text());
     EXPECT_TRUE(canPress(iface(ui.Label4)));
-    // A reader reads a dialog's labels of three words or more: the short lines go with others,
-    // and the sentence is read once, from its first line, the second saying nothing.
-    EXPECT_EQ(nameOf(ui.ProductName), QStringLiteral("Zembrolt (пятнашки), Version 2.6"));
-    EXPECT_FALSE(ui.Label3->text().isEmpty());
-    EXPECT_EQ(nameOf(ui.Label3), QString());
-    EXPECT_EQ(iface(ui.Label3)->textInterface(), nullptr);
     EXPECT_TRUE(iface(ui.Label4)->state().focusable);
+    // The logo, a button to the same address, is named by what it does.
     EXPECT_TRUE(iface(ui.ProgramIcon)->state().focusable);
     EXPECT_EQ(iface(ui.ProgramIcon)->role(), QAccessible::Button);
-    EXPECT_EQ(nameOf(ui.ProgramIcon), ui.Label4->text());
+    EXPECT_EQ(nameOf(ui.ProgramIcon), QStringLiteral("Write to the author"));
     EXPECT_TRUE(canPress(iface(ui.ProgramIcon)));
     EXPECT_EQ(iface(ui.i_u)->role(), QAccessible::Graphic) << "a frame picture is not a button";
     EXPECT_FALSE(canPress(iface(ui.i_u)));
+    // What the window holds says each of its texts once.
+    QAccessibleInterface* window = iface(about_);
+    std::vector<QString> names;
+    for (int i = 0; i < window->childCount(); ++i)
+        names.push_back(window->child(i)->text(QAccessible::Name));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "a text twice";
 }
 
 } // namespace
