@@ -1,10 +1,12 @@
 // Playing with the arrow keys on the main window: each key is a click on the tile it slides.
 
 #include <QAccessible>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 
 #include "modalscript.h"
+#include "toolkit/stringgrid.h"
 #include "toolkit/window.h"
 #include "windowstest.h"
 
@@ -171,6 +173,43 @@ TEST_F(Keyboard, TheFocusShowsOnlyOnceTheKeysMoveIt) {
     QTest::mousePress(main_->windowHandle(), Qt::LeftButton, {}, QPoint(60, 100));
     QTest::mouseRelease(main_->windowHandle(), Qt::LeftButton, {}, QPoint(60, 100));
     EXPECT_FALSE(tk::showsFocus(*ui().klik));
+}
+
+// The share of the pixels in the top line of the cell, as the window painted it, that are the
+// mark's: a third where it is dotted all along.
+double markDots(const QImage& shown, const tk::StringGrid& grid, int col, int row) {
+    const QRect cell = grid.visualRect(grid.model()->index(row - 1, col));
+    const QPoint topLeft = grid.viewport()->mapTo(grid.window(), cell.topLeft());
+    const QRgb mark = grid.palette().color(QPalette::Text).rgb();
+    int dots = 0;
+    const int width = cell.width() - 1;
+    for (int x = topLeft.x(); x < topLeft.x() + width; ++x)
+        dots += shown.pixel(x, topLeft.y()) == mark ? 1 : 0;
+    return double(dots) / width;
+}
+
+// Opened from the keys, the results show their current cell at once, before any key, also where
+// the window paints before it has the keyboard (X11): what the window painted, not a fresh
+// drawing of the grid.
+TEST_F(Keyboard, TheResultsOpenedFromTheKeysShowTheCurrentCellAtOnce) {
+    double dots = -1;
+    ModalScript script({[&](QWidget* m) {
+        auto* grid = m->findChild<tk::StringGrid*>();
+        if (QTest::qWaitForWindowActive(m) && QTest::qWaitFor([&] { return grid->hasFocus(); })) {
+            grid->clearFocus();
+            processPending();
+            grid->setFocus(Qt::ActiveWindowFocusReason);
+            processPending();
+            dots = markDots(m->screen()->grabWindow(m->winId()).toImage(), *grid, 0, 1);
+        }
+        ModalScript::close(m);
+    }});
+    for (int i = 0; i < 4; ++i)
+        press(main_, Qt::Key_Tab);
+    ASSERT_EQ(main_->focusWidget(), ui().SpeedButton3);
+    press(main_, Qt::Key_Space);
+    EXPECT_EQ(script.seen(), std::vector<QString>{"TF_Best"});
+    EXPECT_GT(dots, 0.3) << "the first row's name cell shows no dotted mark";
 }
 
 TEST_F(Keyboard, TwoKeysWinTheGameAndRankItAndThenKeysDoNothing) {
