@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
+#include <string>
 
 #include "modalscript.h"
 #include "toolkit/stringgrid.h"
@@ -210,6 +211,45 @@ TEST_F(Keyboard, TheResultsOpenedFromTheKeysShowTheCurrentCellAtOnce) {
     press(main_, Qt::Key_Space);
     EXPECT_EQ(script.seen(), std::vector<QString>{"TF_Best"});
     EXPECT_GT(dots, 0.3) << "the first row's name cell shows no dotted mark";
+}
+
+// The rows and the first column that hold the counter's red digits, in device pixels.
+std::string digitsIn(QWidget* counter) {
+    const QImage shown = counter->grab().toImage();
+    QRect found;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            if (c.red() >= 128 && c.green() < 64 && c.blue() < 64)
+                found |= QRect(x, y, 1, 1);
+        }
+    }
+    // The right end is left out: the focus look may lie beside the digit's last column.
+    if (found.isNull())
+        return "none";
+    return "rows " + std::to_string(found.top()) + "-" + std::to_string(found.bottom()) +
+           " from column " + std::to_string(found.left());
+}
+
+using CounterDigits = WindowsTest;
+
+// At every scale (run at 1.25, 1.5, 1.75 and 2 too): the keys reaching a counter move nothing
+// of its digits, and neither does the focus leaving it.
+TEST_F(CounterDigits, StayWhereTheyAreWhenTheKeysReachTheCounters) {
+    setBoard(kMixed);
+    press(main_, Qt::Key_Left);
+    ASSERT_EQ(klik(), QStringLiteral("1"));
+    for (QWidget* counter : {static_cast<QWidget*>(ui().klik), static_cast<QWidget*>(ui().sk)}) {
+        const std::string name = counter->objectName().toStdString();
+        const std::string before = digitsIn(counter);
+        ASSERT_NE(before, "none") << name;
+        for (int i = 0; i < 9 && main_->focusWidget() != counter; ++i)
+            press(main_, Qt::Key_Tab);
+        ASSERT_TRUE(tk::showsFocus(*counter)) << name;
+        EXPECT_EQ(digitsIn(counter), before) << name << " with the focus";
+        press(main_, Qt::Key_Tab);
+        EXPECT_EQ(digitsIn(counter), before) << name << " after the focus";
+    }
 }
 
 TEST_F(Keyboard, TwoKeysWinTheGameAndRankItAndThenKeysDoNothing) {
