@@ -13,10 +13,10 @@
 namespace tk {
 namespace {
 
-// No control characters either: a name is one line.
+// No control characters either, DEL among them: a name is one line of what shows.
 bool storable(const QString& text) {
     return std::all_of(text.begin(), text.end(),
-                       [](QChar c) { return isAnsi(c) && c.unicode() >= 0x20; });
+                       [](QChar c) { return isAnsi(c) && c.category() != QChar::Other_Control; });
 }
 
 // Every change to the text passes here, typed, pasted or dropped; a refused one leaves the text

@@ -109,10 +109,17 @@ Dialog::Dialog(QWidget& owner) : QDialog(&owner, Qt::Window | Qt::FramelessWindo
 void Dialog::setVisible(bool visible) {
     if (visible)
         placeFirstTime(*this, centreOnDesktop_);
+    const bool hadKeyboard = !visible && isActiveWindow();
     QDialog::setVisible(visible);
     if (visible) {
         raise();
         activateWindow();
+    }
+    // Without a window manager the X server hands the keyboard of a closed window to the root
+    // window, where no key does anything: the owner takes it back.
+    if (hadKeyboard && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        if (QWidget* owner = parentWidget(); owner && owner->isVisible())
+            owner->window()->activateWindow();
     }
 }
 

@@ -108,7 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
                     // Refused whole, although the cut to fifteen would drop the letter.
                     Pasted{"UnstorableBeyondFifteen", "", QString::fromUtf8("abcdefghijklmnopqrsü"),
                            "", 1},
-                    Pasted{"Newline", "", "Ann\nLee", "", 1}),
+                    Pasted{"Newline", "", "Ann\nLee", "", 1},
+                    // The one control character above the space, which shows as a box.
+                    Pasted{"Delete", "", "a" + QString(QChar(0x7F)) + "b", "", 1}),
     [](const testing::TestParamInfo<Pasted>& info) { return info.param.name; });
 
 TEST_F(NameEditTest, APasteFromTheMenuIsRefusedWholeWithABeepToo) {

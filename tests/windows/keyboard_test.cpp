@@ -1,10 +1,13 @@
 // Playing with the arrow keys on the main window: each key is a click on the tile it slides.
 
 #include <QAccessible>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
+#include <string>
 
 #include "modalscript.h"
+#include "toolkit/stringgrid.h"
 #include "toolkit/window.h"
 #include "windowstest.h"
 
@@ -171,6 +174,82 @@ TEST_F(Keyboard, TheFocusShowsOnlyOnceTheKeysMoveIt) {
     QTest::mousePress(main_->windowHandle(), Qt::LeftButton, {}, QPoint(60, 100));
     QTest::mouseRelease(main_->windowHandle(), Qt::LeftButton, {}, QPoint(60, 100));
     EXPECT_FALSE(tk::showsFocus(*ui().klik));
+}
+
+// The share of the pixels in the top line of the cell, as the window painted it, that are the
+// mark's: a third where it is dotted all along.
+double markDots(const QImage& shown, const tk::StringGrid& grid, int col, int row) {
+    const QRect cell = grid.visualRect(grid.model()->index(row - 1, col));
+    const QPoint topLeft = grid.viewport()->mapTo(grid.window(), cell.topLeft());
+    const QRgb mark = grid.palette().color(QPalette::Text).rgb();
+    int dots = 0;
+    const int width = cell.width() - 1;
+    for (int x = topLeft.x(); x < topLeft.x() + width; ++x)
+        dots += shown.pixel(x, topLeft.y()) == mark ? 1 : 0;
+    return double(dots) / width;
+}
+
+// Opened from the keys, the results show their current cell at once, before any key, also where
+// the window paints before it has the keyboard (X11): what the window painted, not a fresh
+// drawing of the grid.
+TEST_F(Keyboard, TheResultsOpenedFromTheKeysShowTheCurrentCellAtOnce) {
+    double dots = -1;
+    ModalScript script({[&](QWidget* m) {
+        auto* grid = m->findChild<tk::StringGrid*>();
+        if (QTest::qWaitForWindowActive(m) && QTest::qWaitFor([&] { return grid->hasFocus(); })) {
+            grid->clearFocus();
+            processPending();
+            grid->setFocus(Qt::ActiveWindowFocusReason);
+            processPending();
+            dots = markDots(m->screen()->grabWindow(m->winId()).toImage(), *grid, 0, 1);
+        }
+        ModalScript::close(m);
+    }});
+    for (int i = 0; i < 4; ++i)
+        press(main_, Qt::Key_Tab);
+    ASSERT_EQ(main_->focusWidget(), ui().SpeedButton3);
+    press(main_, Qt::Key_Space);
+    EXPECT_EQ(script.seen(), std::vector<QString>{"TF_Best"});
+    EXPECT_GT(dots, 0.3) << "the first row's name cell shows no dotted mark";
+}
+
+// The rows and the first column that hold the counter's red digits, in device pixels.
+std::string digitsIn(QWidget* counter) {
+    const QImage shown = counter->grab().toImage();
+    QRect found;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            if (c.red() >= 128 && c.green() < 64 && c.blue() < 64)
+                found |= QRect(x, y, 1, 1);
+        }
+    }
+    // The right end is left out: the focus look may lie beside the digit's last column.
+    if (found.isNull())
+        return "none";
+    return "rows " + std::to_string(found.top()) + "-" + std::to_string(found.bottom()) +
+           " from column " + std::to_string(found.left());
+}
+
+using CounterDigits = WindowsTest;
+
+// At every scale (run at 1.25, 1.5, 1.75 and 2 too): the keys reaching a counter move nothing
+// of its digits, and neither does the focus leaving it.
+TEST_F(CounterDigits, StayWhereTheyAreWhenTheKeysReachTheCounters) {
+    setBoard(kMixed);
+    press(main_, Qt::Key_Left);
+    ASSERT_EQ(klik(), QStringLiteral("1"));
+    for (QWidget* counter : {static_cast<QWidget*>(ui().klik), static_cast<QWidget*>(ui().sk)}) {
+        const std::string name = counter->objectName().toStdString();
+        const std::string before = digitsIn(counter);
+        ASSERT_NE(before, "none") << name;
+        for (int i = 0; i < 9 && main_->focusWidget() != counter; ++i)
+            press(main_, Qt::Key_Tab);
+        ASSERT_TRUE(tk::showsFocus(*counter)) << name;
+        EXPECT_EQ(digitsIn(counter), before) << name << " with the focus";
+        press(main_, Qt::Key_Tab);
+        EXPECT_EQ(digitsIn(counter), before) << name << " after the focus";
+    }
 }
 
 TEST_F(Keyboard, TwoKeysWinTheGameAndRankItAndThenKeysDoNothing) {
