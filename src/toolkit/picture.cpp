@@ -14,6 +14,29 @@ namespace tk {
 
 namespace {
 
+// Qt's raster engine shares a fill of 96 spans or more among a pool of threads, which costs a
+// small machine more than it saves; a span is a row, or each piece of a row that the clip leaves.
+constexpr int kBandSpans = 64;
+
+// Draws `draw` in bands of logical rows of `area`, with the same pixels as in one: a clip does not
+// change how a picture is sampled, and bands of whole logical rows tile the device rows at any
+// scale.
+template <class Draw> void drawInBands(QPainter& p, const QRect& area, int spansPerRow, Draw draw) {
+    const qreal ratio = p.device()->devicePixelRatioF();
+    const int rows = qMax(1, int(kBandSpans / qMax(1, spansPerRow) / ratio));
+    if (area.height() <= rows) {
+        draw();
+        return;
+    }
+    for (int y = area.top(); y <= area.bottom(); y += rows) {
+        p.save();
+        p.setClipRect(QRect(area.left(), y, area.width(), qMin(rows, area.bottom() + 1 - y)),
+                      Qt::IntersectClip);
+        draw();
+        p.restore();
+    }
+}
+
 QString twiceAsLarge(const QString& name) {
     QString twice = name;
     twice.insert(name.lastIndexOf(QLatin1Char('.')), QLatin1String("@2x"));
@@ -91,6 +114,7 @@ void Canvas::textOut(int x, int y, const QString& text) {
     p.setPen(QPalette().color(QPalette::WindowText));
     p.drawText(x, y + fm.ascent(), text);
     p.end();
+    owner_.stretched_ = QPixmap();
     owner_.update();
 }
 
@@ -127,6 +151,7 @@ void Picture::setCopy(const PictureCopy& copy) {
 void Picture::showPixmap(const QPixmap& picture) {
     picture_ = picture.copy(); // a copy of its own, not a shared reference
     picture_.setDevicePixelRatio(picture.devicePixelRatio());
+    stretched_ = QPixmap();
     if (autoSize_ && !picture_.isNull())
         resize(picture_.deviceIndependentSize().toSize());
     update();
@@ -143,16 +168,32 @@ bool Picture::event(QEvent* event) {
     return Clickable::event(event);
 }
 
-void Picture::paintEvent(QPaintEvent*) {
+// Made on the first paint at each size and scale: the size is final only once the window is laid
+// out, the scale only known on its screen, and a hidden copy then costs nothing.
+const QPixmap& Picture::stretched() {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = size() * ratio;
+    if (stretched_.isNull() || stretched_.devicePixelRatio() != ratio ||
+        stretched_.size() != pixels) {
+        QImage to(pixels, QImage::Format_RGB32);
+        to.setDevicePixelRatio(ratio);
+        QPainter p(&to);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        drawInBands(p, rect(), 1, [&] { p.drawPixmap(rect(), picture_); });
+        p.end();
+        stretched_ = QPixmap::fromImage(std::move(to));
+    }
+    return stretched_;
+}
+
+void Picture::paintEvent(QPaintEvent* event) {
     if (picture_.isNull())
         return;
     QPainter p(this);
-    if (stretch_) {
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawPixmap(rect(), picture_);
-    } else {
-        p.drawPixmap(0, 0, picture_);
-    }
+    // At its own size: each device pixel of it goes to one of the screen.
+    const QPixmap& shown = stretch_ ? stretched() : picture_;
+    drawInBands(p, rect(), event->region().rectCount(),
+                [&] { p.drawPixmap(QPointF(0, 0), shown); });
     if (showsFocus(*this))
         drawFocusRect(p, rect().adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset));
 }

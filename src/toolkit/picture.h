@@ -100,8 +100,11 @@ protected:
 private:
     friend class Canvas;
     void showPixmap(const QPixmap& picture);
+    // The picture stretched to the control at its scale; made again when either changes.
+    const QPixmap& stretched();
 
     QPixmap picture_;
+    QPixmap stretched_;
     QString source_;
     Canvas canvas_{*this};
     int tag_ = 0;

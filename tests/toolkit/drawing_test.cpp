@@ -7,10 +7,13 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "modalscript.h"
@@ -417,6 +420,112 @@ TEST(StringGridLook, TenRowsFillTheFrameAndTheLinesReachTheBottom) {
     // Under the header a line; the data rows run on without one.
     EXPECT_EQ(rgb(shot.pixel((border + 10) * s, (border + 18) * s)), rgb(line));
     EXPECT_EQ(rgb(shot.pixel((border + 10) * s, (border + 18 + 1 + 18) * s)), rgb(cream));
+}
+
+// The names of this process's threads, as the system lists them.
+std::vector<std::string> threadNames() {
+    std::vector<std::string> names;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        names.push_back(name);
+    }
+    return names;
+}
+
+int rasterPoolThreads() {
+    const std::vector<std::string> names = threadNames();
+    return static_cast<int>(std::count(names.begin(), names.end(), "Thread (pooled)"));
+}
+
+// The main window's pictures as its layout places them, the counters over the band: Qt's raster
+// engine hands a fill of many spans to a pool of threads, which costs a small machine more at the
+// start than it saves.
+TEST(FramePictures, TheFirstFrameStartsNoThreadsOfTheRasterEngine) {
+    if (rasterPoolThreads() > 0)
+        GTEST_SKIP() << "an earlier test in this process started the pool";
+    tk::Window window;
+    navyWindow(window, QSize(236, 273));
+    struct Place {
+        QRect at;
+        const char* source;
+        bool stretch;
+    };
+    std::vector<Place> places = {
+        {{0, 0, 236, 25}, "frame_top.png", true},   {{0, 25, 236, 33}, "band.png", true},
+        {{0, 58, 18, 200}, "frame_left.png", true}, {{218, 58, 18, 200}, "frame_right.png", true},
+        {{0, 258, 236, 15}, "frame_top.png", true},
+    };
+    for (int cell = 0; cell < 16; ++cell)
+        places.push_back({{18 + cell % 4 * 50, 58 + cell / 4 * 50, 50, 50}, "tile.png", false});
+    for (const Place& p : places) {
+        auto* picture = new tk::Picture(&window);
+        picture->setGeometry(p.at);
+        picture->setStretch(p.stretch);
+        picture->setSource(QString::fromLatin1(p.source));
+    }
+    for (int left : {18, 144}) {
+        auto* counter = new tk::StaticText(&window);
+        counter->setGeometry(left, 29, 75, 25);
+        counter->setAutoFillBackground(true);
+        counter->setText(QStringLiteral("0"));
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    processPending();
+    const QImage shot = window.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    std::string names;
+    for (const std::string& n : threadNames())
+        names += " [" + n + "]";
+    EXPECT_EQ(rasterPoolThreads(), 0) << "threads:" << names;
+}
+
+// Each frame picture stretched to its strip as one smooth stretch of the whole makes it, at every
+// scale: drawn once and kept, in pieces, nothing of it left out or drawn twice.
+TEST(FramePictures, StretchedAsOneSmoothStretchOfTheWhole) {
+    tk::Window window;
+    navyWindow(window, QSize(236, 273));
+    struct Strip {
+        QRect at;
+        const char* source;
+    };
+    const Strip strips[] = {{{0, 0, 236, 25}, "frame_top.png"},
+                            {{0, 25, 236, 33}, "band.png"},
+                            {{0, 58, 18, 200}, "frame_left.png"},
+                            {{218, 58, 18, 200}, "frame_right.png"}};
+    std::vector<tk::Picture*> pictures;
+    for (const Strip& s : strips) {
+        auto* picture = new tk::Picture(&window);
+        picture->setGeometry(s.at);
+        picture->setStretch(true);
+        picture->setSource(QString::fromLatin1(s.source));
+        pictures.push_back(picture);
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const qreal ratio = window.devicePixelRatioF();
+    for (tk::Picture* picture : pictures) {
+        SCOPED_TRACE(picture->source().toStdString());
+        QImage whole(picture->size() * ratio, QImage::Format_RGB32);
+        whole.setDevicePixelRatio(ratio);
+        whole.fill(Qt::black);
+        QPainter p(&whole);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawPixmap(picture->rect(), picture->picture());
+        p.end();
+        // Twice: the second paint shows what the first one kept.
+        for (int paint = 0; paint < 2; ++paint) {
+            const QImage shot = picture->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(shot.size(), whole.size());
+            for (int y = 0; y < shot.height(); ++y) {
+                for (int x = 0; x < shot.width(); ++x)
+                    ASSERT_EQ(rgb(shot.pixel(x, y)), rgb(whole.pixel(x, y)))
+                        << "paint " << paint << ", pixel " << x << "," << y;
+            }
+        }
+    }
 }
 
 // The name edit's own ground and 2-px sunken edge look as the style sheet that the layout once
