@@ -58,14 +58,16 @@ void FlatButton::paintEvent(QPaintEvent*) {
     const QSize glyphSize = shown_.deviceIndependentSize().toSize();
     // At whole logical pixels the glyph's own pixels reach the screen, unresampled.
     QPoint at((width() - glyphSize.width() + 1) / 2, (height() - glyphSize.height() + 1) / 2);
-    if (isDown())
-        at += QPoint(1, 1);
-    p.drawPixmap(at, shown_);
-    // Over the glyph, which reaches the right and bottom rows of a button one pixel larger.
-    if (isDown())
+    // Held down, the glyph moves one pixel in and onto the sunken edge, which shows through its
+    // ground: the whole picture stays. Under the pointer the raised edge rings it.
+    if (isDown()) {
         drawEdge(p, rect(), Edge::Sunken);
-    else if (underMouse())
-        drawEdge(p, rect(), Edge::Raised);
+        p.drawPixmap(at + QPoint(1, 1), shown_);
+    } else {
+        p.drawPixmap(at, shown_);
+        if (underMouse())
+            drawEdge(p, rect(), Edge::Raised);
+    }
     if (showsFocus(*this))
         drawFocusRect(p, rect());
 }

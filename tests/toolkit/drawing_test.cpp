@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "modalscript.h"
@@ -151,14 +152,37 @@ TEST_F(FlatButtonLook, UnderThePointerARaisedEdgeThatGoesWhenItLeaves) {
     expectGlyph(shotOf(window, *button), QPoint(scale(), scale()));
 }
 
-TEST_F(FlatButtonLook, HeldDownASunkenEdgeAndTheGlyphOnePixelIn) {
+// The colour of the one-pixel edge at a button's logical pixel, drawn as drawEdge() draws it
+// (top, left, bottom, then right below the top row); none inside.
+std::optional<QColor> edgeAt(QPoint at, QSize size, const QColor& topLeft,
+                             const QColor& bottomRight) {
+    if ((at.x() == size.width() - 1 && at.y() > 0) || at.y() == size.height() - 1)
+        return bottomRight;
+    if (at.x() == 0 || at.y() == 0)
+        return topLeft;
+    return std::nullopt;
+}
+
+TEST_F(FlatButtonLook, HeldDownTheWholeGlyphOnePixelInOverASunkenEdge) {
     QTest::mouseMove(handle, centre);
     QTest::mousePress(handle, Qt::LeftButton, {}, centre);
     ASSERT_TRUE(button->isDown());
     const QImage pressed = shotOf(window, *button);
-    expectEdge(pressed, kShadow, kHighlight);
-    expectGlyph(pressed.copy(0, 0, pressed.width() - scale(), pressed.height() - scale()),
-                QPoint(2 * scale(), 2 * scale()));
+    // The glyph's own pixels where it is not ground, clipped to the button; elsewhere the edge,
+    // or the window inside it.
+    const QImage own = glyph.toImage().convertToFormat(QImage::Format_RGB32);
+    const int s = scale();
+    for (int y = 0; y < pressed.height(); ++y) {
+        for (int x = 0; x < pressed.width(); ++x) {
+            const QPoint g = QPoint(x, y) - QPoint(2 * s, 2 * s);
+            QRgb want = kNavy.rgb();
+            if (own.rect().contains(g) && own.pixel(g) != kSilver.rgb())
+                want = own.pixel(g);
+            else if (auto edge = edgeAt(QPoint(x / s, y / s), button->size(), kShadow, kHighlight))
+                want = edge->rgb();
+            ASSERT_EQ(rgb(pressed.pixel(x, y)), rgb(want)) << "pixel " << x << "," << y;
+        }
+    }
 
     // Dragged off while held, it lets go of its look; the release there is no click.
     int clicks = 0;
@@ -167,6 +191,44 @@ TEST_F(FlatButtonLook, HeldDownASunkenEdgeAndTheGlyphOnePixelIn) {
     QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(70, 35));
     EXPECT_EQ(clicks, 0);
     expectGlyph(shotOf(window, *button), QPoint(scale(), scale()));
+}
+
+// The strip's glyphs reach the button's last row and column once pressed in: none loses a pixel
+// of its picture to the edge (the Best Results box kept its right and bottom sides only at rest).
+TEST(FlatButtonGlyphs, HeldDownEachShowsAllOfItsPicture) {
+    struct Glyph {
+        const char* source;
+        QColor colour; // its picture's main colour
+    };
+    const Glyph glyphs[] = {{"glyph_best.png", QColor(128, 0, 0)},
+                            {"glyph_hide.png", QColor(224, 0, 0)},
+                            {"glyph_about.png", QColor(0, 0, 224)},
+                            {"glyph_close.png", QColor(214, 16, 28)},
+                            {"glyph_tick.png", QColor(0, 96, 0)}};
+    tk::Window window;
+    navyWindow(window, QSize(60, 40));
+    auto* button = new tk::FlatButton(&window);
+    button->setGeometry(10, 10, 19, 19);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto count = [&](const QColor& colour) {
+        const QImage shot = shotOf(window, *button);
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x)
+                n += shot.pixel(x, y) == colour.rgb();
+        }
+        return n;
+    };
+    for (const Glyph& g : glyphs) {
+        SCOPED_TRACE(g.source);
+        button->setSource(QString::fromLatin1(g.source));
+        button->setDown(false);
+        const int atRest = count(g.colour);
+        ASSERT_GT(atRest, 0);
+        button->setDown(true);
+        EXPECT_EQ(count(g.colour), atRest);
+    }
 }
 
 TEST(StaticTextLook, SunkenEdgeInSystemColoursAndCaptionToTheBorder) {
