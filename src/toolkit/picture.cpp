@@ -168,18 +168,30 @@ bool Picture::event(QEvent* event) {
     return Clickable::event(event);
 }
 
+namespace {
+
+// The device pixels that the painter's `logical` rectangle covers: each edge goes to the nearest
+// pixel boundary, so a window's controls tile its pixels at any scale.
+QSize devicePixels(const QPainter& p, const QRect& logical) {
+    const QRectF r = p.deviceTransform().mapRect(QRectF(logical));
+    return {qRound(r.right()) - qRound(r.left()), qRound(r.bottom()) - qRound(r.top())};
+}
+
+} // namespace
+
 // Made on the first paint at each size and scale: the size is final only once the window is laid
 // out, the scale only known on its screen, and a hidden copy then costs nothing.
-const QPixmap& Picture::stretched() {
+const QPixmap& Picture::stretched(QSize pixels) {
     const qreal ratio = devicePixelRatioF();
-    const QSize pixels = size() * ratio;
     if (stretched_.isNull() || stretched_.devicePixelRatio() != ratio ||
         stretched_.size() != pixels) {
         QImage to(pixels, QImage::Format_RGB32);
         to.setDevicePixelRatio(ratio);
+        const QRectF all(QPointF(0, 0), QSizeF(pixels) / ratio);
         QPainter p(&to);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        drawInBands(p, rect(), 1, [&] { p.drawPixmap(rect(), picture_); });
+        drawInBands(p, all.toAlignedRect(), 1,
+                    [&] { p.drawPixmap(all, picture_, picture_.rect()); });
         p.end();
         stretched_ = QPixmap::fromImage(std::move(to));
     }
@@ -190,10 +202,16 @@ void Picture::paintEvent(QPaintEvent* event) {
     if (picture_.isNull())
         return;
     QPainter p(this);
-    // At its own size: each device pixel of it goes to one of the screen.
-    const QPixmap& shown = stretch_ ? stretched() : picture_;
-    drawInBands(p, rect(), event->region().rectCount(),
-                [&] { p.drawPixmap(QPointF(0, 0), shown); });
+    const int spans = event->region().rectCount();
+    if (stretch_) {
+        // One device pixel of it to each of the control's; drawn as a stretch, it reaches the last
+        // row that the control owns at any scale, as the raster engine rounds a smooth one.
+        const QPixmap& shown = stretched(devicePixels(p, rect()));
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        drawInBands(p, rect(), spans, [&] { p.drawPixmap(QRectF(rect()), shown, shown.rect()); });
+    } else {
+        drawInBands(p, rect(), spans, [&] { p.drawPixmap(0, 0, picture_); });
+    }
     if (showsFocus(*this))
         drawFocusRect(p, rect().adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset));
 }

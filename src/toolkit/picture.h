@@ -100,8 +100,9 @@ protected:
 private:
     friend class Canvas;
     void showPixmap(const QPixmap& picture);
-    // The picture stretched to the control at its scale; made again when either changes.
-    const QPixmap& stretched();
+    // The picture stretched to that many device pixels at the control's scale; made again when
+    // either changes.
+    const QPixmap& stretched(QSize pixels);
 
     QPixmap picture_;
     QPixmap stretched_;

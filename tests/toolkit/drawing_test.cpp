@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -544,8 +546,23 @@ TEST(FramePictures, TheFirstFrameStartsNoThreadsOfTheRasterEngine) {
     EXPECT_EQ(rasterPoolThreads(), 0) << "threads:" << names;
 }
 
-// Each frame picture stretched to its strip as one smooth stretch of the whole makes it, at every
-// scale: drawn once and kept, in pieces, nothing of it left out or drawn twice.
+// The largest difference of one colour channel between two pictures of one size.
+int largestDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
+                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return largest;
+}
+
+// Each frame picture on its strip as one smooth stretch of the whole to the strip draws it: at
+// whole scales pixel for pixel, between them within a shade (kept at the strip's device pixels,
+// it is sampled once more), and at no scale a row left out.
 TEST(FramePictures, StretchedAsOneSmoothStretchOfTheWhole) {
     tk::Window window;
     navyWindow(window, QSize(236, 273));
@@ -568,24 +585,22 @@ TEST(FramePictures, StretchedAsOneSmoothStretchOfTheWhole) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const qreal ratio = window.devicePixelRatioF();
+    const bool whole = ratio == std::floor(ratio);
     for (tk::Picture* picture : pictures) {
         SCOPED_TRACE(picture->source().toStdString());
-        QImage whole(picture->size() * ratio, QImage::Format_RGB32);
-        whole.setDevicePixelRatio(ratio);
-        whole.fill(Qt::black);
-        QPainter p(&whole);
+        QPixmap once(picture->size() * ratio);
+        once.setDevicePixelRatio(ratio);
+        once.fill(Qt::black);
+        QPainter p(&once);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawPixmap(picture->rect(), picture->picture());
         p.end();
+        const QImage expected = once.toImage().convertToFormat(QImage::Format_RGB32);
         // Twice: the second paint shows what the first one kept.
         for (int paint = 0; paint < 2; ++paint) {
             const QImage shot = picture->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            ASSERT_EQ(shot.size(), whole.size());
-            for (int y = 0; y < shot.height(); ++y) {
-                for (int x = 0; x < shot.width(); ++x)
-                    ASSERT_EQ(rgb(shot.pixel(x, y)), rgb(whole.pixel(x, y)))
-                        << "paint " << paint << ", pixel " << x << "," << y;
-            }
+            ASSERT_EQ(shot.size(), expected.size());
+            EXPECT_LE(largestDifference(shot, expected), whole ? 0 : 24) << "paint " << paint;
         }
     }
 }
