@@ -445,9 +445,7 @@ TEST(FocusLook, DottedInvertedRectangleOnceTheKeysMoveTheFocusAndNoneAfterTheMou
 
 // The results window's grid as its layout has it: 224 x 193 with a 2-px border, three columns,
 // ten rows, measured by the rule the window uses before the grid first paints.
-TEST(StringGridLook, TenRowsFillTheFrameAndTheLinesReachTheBottom) {
-    tk::Window window;
-    navyWindow(window, QSize(260, 233));
+tk::StringGrid* resultsGrid(QWidget& window) {
     auto* grid = new tk::StringGrid(&window);
     grid->setGeometry(18, 25, 224, 193);
     grid->setFont(tk::pixelFont(QStringLiteral("MS Sans Serif"), 13));
@@ -460,6 +458,15 @@ TEST(StringGridLook, TenRowsFillTheFrameAndTheLinesReachTheBottom) {
     grid->setColWidth(1, narrow);
     grid->setColWidth(2, narrow);
     grid->setRowHeight(grid->canvasTextHeight(QStringLiteral("Vexo")) + 5);
+    return grid;
+}
+
+TEST(StringGridLook, TenRowsFillTheFrameAndTheLinesReachTheBottom) {
+    tk::Window window;
+    navyWindow(window, QSize(260, 233));
+    tk::StringGrid* grid = resultsGrid(window);
+    const int wide = grid->colWidth(0);
+    const int narrow = grid->colWidth(1);
     // The default face stands in with the layout's metrics: a 13-px line, "w" 8 px wide.
     EXPECT_EQ(grid->rowHeight(), 18);
     EXPECT_EQ(wide, 125);
@@ -484,6 +491,16 @@ TEST(StringGridLook, TenRowsFillTheFrameAndTheLinesReachTheBottom) {
     // Under the header a line; the data rows run on without one.
     EXPECT_EQ(rgb(shot.pixel((border + 10) * s, (border + 18) * s)), rgb(line));
     EXPECT_EQ(rgb(shot.pixel((border + 10) * s, (border + 18 + 1 + 18) * s)), rgb(cream));
+}
+
+// A picture of res/pictures on the window, stretched to its place or at its own size.
+tk::Picture* placePicture(QWidget& window, const QRect& at, const char* source,
+                          bool stretch = true) {
+    auto* picture = new tk::Picture(&window);
+    picture->setGeometry(at);
+    picture->setStretch(stretch);
+    picture->setSource(QString::fromLatin1(source));
+    return picture;
 }
 
 // The names of this process's threads, as the system lists them.
@@ -511,24 +528,15 @@ TEST(FramePictures, TheFirstFrameStartsNoThreadsOfTheRasterEngine) {
         GTEST_SKIP() << "an earlier test in this process started the pool";
     tk::Window window;
     navyWindow(window, QSize(236, 273));
-    struct Place {
-        QRect at;
-        const char* source;
-        bool stretch;
-    };
-    std::vector<Place> places = {
-        {{0, 0, 236, 25}, "frame_top.png", true},   {{0, 25, 236, 33}, "band.png", true},
-        {{0, 58, 18, 200}, "frame_left.png", true}, {{218, 58, 18, 200}, "frame_right.png", true},
-        {{0, 258, 236, 15}, "frame_top.png", true},
-    };
+    for (const auto& [at, source] : std::initializer_list<std::pair<QRect, const char*>>{
+             {{0, 0, 236, 25}, "frame_top.png"},
+             {{0, 25, 236, 33}, "band.png"},
+             {{0, 58, 18, 200}, "frame_left.png"},
+             {{218, 58, 18, 200}, "frame_right.png"},
+             {{0, 258, 236, 15}, "frame_top.png"}})
+        placePicture(window, at, source);
     for (int cell = 0; cell < 16; ++cell)
-        places.push_back({{18 + cell % 4 * 50, 58 + cell / 4 * 50, 50, 50}, "tile.png", false});
-    for (const Place& p : places) {
-        auto* picture = new tk::Picture(&window);
-        picture->setGeometry(p.at);
-        picture->setStretch(p.stretch);
-        picture->setSource(QString::fromLatin1(p.source));
-    }
+        placePicture(window, {18 + cell % 4 * 50, 58 + cell / 4 * 50, 50, 50}, "tile.png", false);
     for (int left : {18, 144}) {
         auto* counter = new tk::StaticText(&window);
         counter->setGeometry(left, 29, 75, 25);
@@ -566,22 +574,11 @@ int largestDifference(const QImage& a, const QImage& b) {
 TEST(FramePictures, StretchedAsOneSmoothStretchOfTheWhole) {
     tk::Window window;
     navyWindow(window, QSize(236, 273));
-    struct Strip {
-        QRect at;
-        const char* source;
-    };
-    const Strip strips[] = {{{0, 0, 236, 25}, "frame_top.png"},
-                            {{0, 25, 236, 33}, "band.png"},
-                            {{0, 58, 18, 200}, "frame_left.png"},
-                            {{218, 58, 18, 200}, "frame_right.png"}};
-    std::vector<tk::Picture*> pictures;
-    for (const Strip& s : strips) {
-        auto* picture = new tk::Picture(&window);
-        picture->setGeometry(s.at);
-        picture->setStretch(true);
-        picture->setSource(QString::fromLatin1(s.source));
-        pictures.push_back(picture);
-    }
+    const std::vector<tk::Picture*> pictures = {
+        placePicture(window, {0, 0, 236, 25}, "frame_top.png"),
+        placePicture(window, {0, 25, 236, 33}, "band.png"),
+        placePicture(window, {0, 58, 18, 200}, "frame_left.png"),
+        placePicture(window, {218, 58, 18, 200}, "frame_right.png")};
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const qreal ratio = window.devicePixelRatioF();
@@ -603,6 +600,56 @@ TEST(FramePictures, StretchedAsOneSmoothStretchOfTheWhole) {
             EXPECT_LE(largestDifference(shot, expected), whole ? 0 : 24) << "paint " << paint;
         }
     }
+}
+
+// The grid's sunken border looks as a frame of the same kind draws it, pixel for pixel.
+TEST(StringGridLook, ASunkenBorderTwoPixelsWideAsAFrameDrawsIt) {
+    tk::Window window;
+    navyWindow(window, QSize(260, 450));
+    tk::StringGrid* grid = resultsGrid(window);
+    auto* frame = new QFrame(&window);
+    frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    frame->setLineWidth(2);
+    frame->setPalette(grid->palette());
+    frame->setGeometry(grid->geometry().translated(0, 220));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QImage ours = shotOf(window, *grid);
+    const QImage theirs = shotOf(window, *frame);
+    const int ring = grid->frameWidth() * scale();
+    ASSERT_EQ(ring, 2 * scale());
+    for (int y = 0; y < ours.height(); ++y) {
+        for (int x = 0; x < ours.width(); ++x) {
+            if (x >= ring && x < ours.width() - ring && y >= ring && y < ours.height() - ring)
+                continue;
+            ASSERT_EQ(rgb(ours.pixel(x, y)), rgb(theirs.pixel(x, y))) << "pixel " << x << "," << y;
+        }
+    }
+}
+
+// The results window's frame around its grid, at any scale: every device pixel is the frame's or
+// the grid's, and the window's navy shows nowhere, not even one row between them.
+TEST(GridInItsFrame, TheWindowShowsNowhereBetween) {
+    tk::Window window;
+    navyWindow(window, QSize(260, 233));
+    placePicture(window, {0, 0, 260, 25}, "frame_top.png");
+    placePicture(window, {0, 25, 18, 193}, "frame_left.png");
+    placePicture(window, {242, 25, 18, 193}, "frame_right.png");
+    placePicture(window, {0, 218, 260, 15}, "frame_top.png");
+    resultsGrid(window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QImage shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int navy = 0;
+    QPoint first(-1, -1);
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (shot.pixel(x, y) == kNavy.rgb() && navy++ == 0)
+                first = QPoint(x, y);
+        }
+    }
+    EXPECT_EQ(navy, 0) << "the first at " << first.x() << "," << first.y() << " of " << shot.width()
+                       << " x " << shot.height();
 }
 
 // The name edit's own ground and 2-px sunken edge look as the style sheet that the layout once
