@@ -10,6 +10,8 @@
 #include "toolkit/pictures.h"
 #include "toolkit/window.h"
 
+#include <cmath>
+
 namespace tk {
 
 namespace {
@@ -114,7 +116,7 @@ void Canvas::textOut(int x, int y, const QString& text) {
     p.setPen(QPalette().color(QPalette::WindowText));
     p.drawText(x, y + fm.ascent(), text);
     p.end();
-    owner_.stretched_ = QPixmap();
+    owner_.fitted_ = QPixmap();
     owner_.update();
 }
 
@@ -128,6 +130,7 @@ void Picture::setAutoSize(bool on) {
 
 void Picture::setStretch(bool on) {
     stretch_ = on;
+    fitted_ = QPixmap();
     update();
 }
 
@@ -151,7 +154,7 @@ void Picture::setCopy(const PictureCopy& copy) {
 void Picture::showPixmap(const QPixmap& picture) {
     picture_ = picture.copy(); // a copy of its own, not a shared reference
     picture_.setDevicePixelRatio(picture.devicePixelRatio());
-    stretched_ = QPixmap();
+    fitted_ = QPixmap();
     if (autoSize_ && !picture_.isNull())
         resize(picture_.deviceIndependentSize().toSize());
     update();
@@ -168,34 +171,44 @@ bool Picture::event(QEvent* event) {
     return Clickable::event(event);
 }
 
-namespace {
-
-// The device pixels that the painter's `logical` rectangle covers: each edge goes to the nearest
-// pixel boundary, so a window's controls tile its pixels at any scale.
 QSize devicePixels(const QPainter& p, const QRect& logical) {
     const QRectF r = p.deviceTransform().mapRect(QRectF(logical));
     return {qRound(r.right()) - qRound(r.left()), qRound(r.bottom()) - qRound(r.top())};
 }
 
-} // namespace
+bool needsResampling(const QPixmap& picture, qreal devicePixelRatio) {
+    return devicePixelRatio != std::floor(devicePixelRatio) &&
+           picture.devicePixelRatio() != devicePixelRatio;
+}
+
+QPixmap resampled(const QPixmap& picture, QSize pixels, qreal devicePixelRatio) {
+    // Premultiplied, a transparent ground adds nothing to the blended pixels at its border.
+    QImage image = picture.toImage()
+                       .convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                       .scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image.setDevicePixelRatio(devicePixelRatio);
+    return QPixmap::fromImage(std::move(image));
+}
 
 // Made on the first paint at each size and scale: the size is final only once the window is laid
 // out, the scale only known on its screen, and a hidden copy then costs nothing.
-const QPixmap& Picture::stretched(QSize pixels) {
+const QPixmap& Picture::fitted(QSize pixels) {
     const qreal ratio = devicePixelRatioF();
-    if (stretched_.isNull() || stretched_.devicePixelRatio() != ratio ||
-        stretched_.size() != pixels) {
-        QImage to(pixels, QImage::Format_RGB32);
-        to.setDevicePixelRatio(ratio);
-        const QRectF all(QPointF(0, 0), QSizeF(pixels) / ratio);
-        QPainter p(&to);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        drawInBands(p, all.toAlignedRect(), 1,
-                    [&] { p.drawPixmap(all, picture_, picture_.rect()); });
-        p.end();
-        stretched_ = QPixmap::fromImage(std::move(to));
+    if (!fitted_.isNull() && fitted_.devicePixelRatio() == ratio && fitted_.size() == pixels)
+        return fitted_;
+    if (!stretch_) {
+        fitted_ = resampled(picture_, pixels, ratio);
+        return fitted_;
     }
-    return stretched_;
+    QImage to(pixels, QImage::Format_RGB32);
+    to.setDevicePixelRatio(ratio);
+    const QRectF all(QPointF(0, 0), QSizeF(pixels) / ratio);
+    QPainter p(&to);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    drawInBands(p, all.toAlignedRect(), 1, [&] { p.drawPixmap(all, picture_, picture_.rect()); });
+    p.end();
+    fitted_ = QPixmap::fromImage(std::move(to));
+    return fitted_;
 }
 
 void Picture::paintEvent(QPaintEvent* event) {
@@ -203,12 +216,14 @@ void Picture::paintEvent(QPaintEvent* event) {
         return;
     QPainter p(this);
     const int spans = event->region().rectCount();
-    if (stretch_) {
+    if (stretch_ || needsResampling(picture_, devicePixelRatioF())) {
         // One device pixel of it to each of the control's; drawn as a stretch, it reaches the last
         // row that the control owns at any scale, as the raster engine rounds a smooth one.
-        const QPixmap& shown = stretched(devicePixels(p, rect()));
+        const QRect to =
+            stretch_ ? rect() : QRect(QPoint(0, 0), picture_.deviceIndependentSize().toSize());
+        const QPixmap& shown = fitted(devicePixels(p, to));
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        drawInBands(p, rect(), spans, [&] { p.drawPixmap(QRectF(rect()), shown, shown.rect()); });
+        drawInBands(p, to, spans, [&] { p.drawPixmap(QRectF(to), shown, shown.rect()); });
     } else {
         drawInBands(p, rect(), spans, [&] { p.drawPixmap(0, 0, picture_); });
     }

@@ -652,6 +652,81 @@ TEST(GridInItsFrame, TheWindowShowsNowhereBetween) {
                        << " x " << shot.height();
 }
 
+// How much of each device pixel a colour covers over the window's navy, 0 to 1, from the one
+// channel where the colour and navy differ most.
+double coverage(QRgb pixel, const QColor& colour) {
+    if (colour.red() > 0)
+        return std::clamp(qRed(pixel) / double(colour.red()), 0.0, 1.0);
+    return std::clamp(qGreen(pixel) / double(colour.green()), 0.0, 1.0);
+}
+
+// The Best Results glyph at any scale: its maroon box keeps its ink and four sides alike, and the
+// exclamation mark's dot its ink, where a nearest pixel would drop or double whole rows and columns
+// of it.
+TEST(GlyphsAtAnyScale, TheBestResultsBoxAndDotKeepTheirInkAndEvenSides) {
+    const QColor maroon(128, 0, 0);
+    const QColor green(0, 100, 0);
+    tk::Window window;
+    navyWindow(window, QSize(60, 40));
+    auto* button = new tk::FlatButton(&window);
+    button->setGeometry(149 - 130, 2, 19, 19);
+    button->setSource(QStringLiteral("glyph_best.png"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const qreal s = window.devicePixelRatioF();
+    const QImage glyph = button->glyph().toImage();
+    const qreal glyphScale = button->glyph().devicePixelRatio();
+    // The ink of a colour in the picture, in logical pixels; the dot is the green below row 12.
+    auto inkOf = [&](const QColor& colour, int fromRow) {
+        double n = 0;
+        for (int y = int(fromRow * glyphScale); y < glyph.height(); ++y) {
+            for (int x = 0; x < glyph.width(); ++x) {
+                // Its shades: the other two channels dark.
+                const QRgb p = glyph.pixel(x, y);
+                if (qBlue(p) == 0 && (colour.red() > 0 ? qGreen(p) : qRed(p)) == 0)
+                    n += coverage(p, colour);
+            }
+        }
+        return n / (glyphScale * glyphScale);
+    };
+    const QRectF place(button->geometry().topLeft() + QPoint(1, 1), QSizeF(18, 18));
+    const QImage shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Device pixels holding a logical rectangle; a side's middle is one device row or column.
+    auto device = [&](const QRectF& logical) {
+        return QRect(QPoint(int(logical.left() * s), int(logical.top() * s)),
+                     QPoint(int(std::ceil(logical.right() * s)) - 1,
+                            int(std::ceil(logical.bottom() * s)) - 1));
+    };
+    auto shown = [&](const QColor& colour, const QRect& r) {
+        double sum = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x)
+                sum += coverage(shot.pixel(x, y), colour);
+        }
+        return sum;
+    };
+    const qreal boxInk = inkOf(maroon, 0);
+    ASSERT_GT(boxInk, 0.0);
+    EXPECT_NEAR(shown(maroon, device(place.adjusted(-1, -1, 1, 1))), boxInk * s * s,
+                0.05 * boxInk * s * s);
+    const qreal dotInk = inkOf(green, 12);
+    ASSERT_GT(dotInk, 0.0);
+    EXPECT_NEAR(shown(green, device(place.adjusted(0, 12, 0, 0))), dotInk * s * s,
+                0.1 * dotInk * s * s);
+
+    // Across each side at its middle, one logical pixel of ink, on all four alike.
+    const QPoint mid = device(place).center();
+    const QRect across = device(place.adjusted(-1, -1, 1, 1));
+    const int deep = int(std::ceil(4 * s));
+    const double sides[] = {shown(maroon, QRect(across.left(), mid.y(), deep, 1)),
+                            shown(maroon, QRect(across.right() - deep + 1, mid.y(), deep, 1)),
+                            shown(maroon, QRect(mid.x(), across.top(), 1, deep)),
+                            shown(maroon, QRect(mid.x(), across.bottom() - deep + 1, 1, deep))};
+    for (double side : sides)
+        EXPECT_NEAR(side, sides[0], 0.35) << "left " << sides[0] << ", right " << sides[1]
+                                          << ", top " << sides[2] << ", bottom " << sides[3];
+}
+
 // The name edit's own ground and 2-px sunken edge look as the style sheet that the layout once
 // gave it drew them, text and cursor included.
 TEST(NameEditLook, CreamGroundInASunkenGreyEdgeAsTheLayoutDrewIt) {
