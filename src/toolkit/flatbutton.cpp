@@ -50,6 +50,7 @@ void FlatButton::showGlyph(const QPixmap& glyph) {
     glyph_ = glyph.copy();
     glyph_.setDevicePixelRatio(glyph.devicePixelRatio());
     shown_ = transparentGround(glyph_);
+    resampled_ = QPixmap();
     update();
 }
 
@@ -57,15 +58,32 @@ void FlatButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QSize glyphSize = shown_.deviceIndependentSize().toSize();
     // At whole logical pixels the glyph's own pixels reach the screen, unresampled.
-    QPoint at((width() - glyphSize.width() + 1) / 2, (height() - glyphSize.height() + 1) / 2);
-    if (isDown())
-        at += QPoint(1, 1);
-    p.drawPixmap(at, shown_);
-    // Over the glyph, which reaches the right and bottom rows of a button one pixel larger.
-    if (isDown())
+    const QPoint at((width() - glyphSize.width() + 1) / 2, (height() - glyphSize.height() + 1) / 2);
+    auto drawGlyph = [&](QPoint to) {
+        if (!needsResampling(shown_, devicePixelRatioF())) {
+            p.drawPixmap(to, shown_);
+            return;
+        }
+        // Between whole scales, made once for the place at rest; smooth where it cannot be exact.
+        const QRect place(at, glyphSize);
+        const QSize pixels = devicePixels(p, place);
+        if (resampled_.size() != pixels || resampled_.devicePixelRatio() != devicePixelRatioF())
+            resampled_ = resampled(shown_, pixels, devicePixelRatioF());
+        p.save();
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawPixmap(QRectF(place.translated(to - at)), resampled_, resampled_.rect());
+        p.restore();
+    };
+    // Held down, the glyph moves one pixel in and onto the sunken edge, which shows through its
+    // ground: the whole picture stays. Under the pointer the raised edge rings it.
+    if (isDown()) {
         drawEdge(p, rect(), Edge::Sunken);
-    else if (underMouse())
-        drawEdge(p, rect(), Edge::Raised);
+        drawGlyph(at + QPoint(1, 1));
+    } else {
+        drawGlyph(at);
+        if (underMouse())
+            drawEdge(p, rect(), Edge::Raised);
+    }
     if (showsFocus(*this))
         drawFocusRect(p, rect());
 }

@@ -37,6 +37,7 @@ private:
 
     QPixmap glyph_;
     QPixmap shown_;
+    QPixmap resampled_; // shown_ between whole scales
     QString source_;
 };
 

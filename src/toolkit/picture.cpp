@@ -10,9 +10,34 @@
 #include "toolkit/pictures.h"
 #include "toolkit/window.h"
 
+#include <cmath>
+
 namespace tk {
 
 namespace {
+
+// Qt's raster engine shares a fill of 96 spans or more among a pool of threads, which costs a
+// small machine more than it saves; a span is a row, or each piece of a row that the clip leaves.
+constexpr int kBandSpans = 64;
+
+// Draws `draw` in bands of logical rows of `area`, with the same pixels as in one: a clip does not
+// change how a picture is sampled, and bands of whole logical rows tile the device rows at any
+// scale.
+template <class Draw> void drawInBands(QPainter& p, const QRect& area, int spansPerRow, Draw draw) {
+    const qreal ratio = p.device()->devicePixelRatioF();
+    const int rows = qMax(1, int(kBandSpans / qMax(1, spansPerRow) / ratio));
+    if (area.height() <= rows) {
+        draw();
+        return;
+    }
+    for (int y = area.top(); y <= area.bottom(); y += rows) {
+        p.save();
+        p.setClipRect(QRect(area.left(), y, area.width(), qMin(rows, area.bottom() + 1 - y)),
+                      Qt::IntersectClip);
+        draw();
+        p.restore();
+    }
+}
 
 QString twiceAsLarge(const QString& name) {
     QString twice = name;
@@ -91,6 +116,7 @@ void Canvas::textOut(int x, int y, const QString& text) {
     p.setPen(QPalette().color(QPalette::WindowText));
     p.drawText(x, y + fm.ascent(), text);
     p.end();
+    owner_.fitted_ = QPixmap();
     owner_.update();
 }
 
@@ -104,6 +130,7 @@ void Picture::setAutoSize(bool on) {
 
 void Picture::setStretch(bool on) {
     stretch_ = on;
+    fitted_ = QPixmap();
     update();
 }
 
@@ -127,6 +154,7 @@ void Picture::setCopy(const PictureCopy& copy) {
 void Picture::showPixmap(const QPixmap& picture) {
     picture_ = picture.copy(); // a copy of its own, not a shared reference
     picture_.setDevicePixelRatio(picture.devicePixelRatio());
+    fitted_ = QPixmap();
     if (autoSize_ && !picture_.isNull())
         resize(picture_.deviceIndependentSize().toSize());
     update();
@@ -143,15 +171,61 @@ bool Picture::event(QEvent* event) {
     return Clickable::event(event);
 }
 
-void Picture::paintEvent(QPaintEvent*) {
+QSize devicePixels(const QPainter& p, const QRect& logical) {
+    const QRectF r = p.deviceTransform().mapRect(QRectF(logical));
+    return {qRound(r.right()) - qRound(r.left()), qRound(r.bottom()) - qRound(r.top())};
+}
+
+bool needsResampling(const QPixmap& picture, qreal devicePixelRatio) {
+    return devicePixelRatio != std::floor(devicePixelRatio) &&
+           picture.devicePixelRatio() != devicePixelRatio;
+}
+
+QPixmap resampled(const QPixmap& picture, QSize pixels, qreal devicePixelRatio) {
+    // Premultiplied, a transparent ground adds nothing to the blended pixels at its border.
+    QImage image = picture.toImage()
+                       .convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                       .scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image.setDevicePixelRatio(devicePixelRatio);
+    return QPixmap::fromImage(std::move(image));
+}
+
+// Made on the first paint at each size and scale: the size is final only once the window is laid
+// out, the scale only known on its screen, and a hidden copy then costs nothing.
+const QPixmap& Picture::fitted(QSize pixels) {
+    const qreal ratio = devicePixelRatioF();
+    if (!fitted_.isNull() && fitted_.devicePixelRatio() == ratio && fitted_.size() == pixels)
+        return fitted_;
+    if (!stretch_) {
+        fitted_ = resampled(picture_, pixels, ratio);
+        return fitted_;
+    }
+    QImage to(pixels, QImage::Format_RGB32);
+    to.setDevicePixelRatio(ratio);
+    const QRectF all(QPointF(0, 0), QSizeF(pixels) / ratio);
+    QPainter p(&to);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    drawInBands(p, all.toAlignedRect(), 1, [&] { p.drawPixmap(all, picture_, picture_.rect()); });
+    p.end();
+    fitted_ = QPixmap::fromImage(std::move(to));
+    return fitted_;
+}
+
+void Picture::paintEvent(QPaintEvent* event) {
     if (picture_.isNull())
         return;
     QPainter p(this);
-    if (stretch_) {
+    const int spans = event->region().rectCount();
+    if (stretch_ || needsResampling(picture_, devicePixelRatioF())) {
+        // One device pixel of it to each of the control's; drawn as a stretch, it reaches the last
+        // row that the control owns at any scale, as the raster engine rounds a smooth one.
+        const QRect to =
+            stretch_ ? rect() : QRect(QPoint(0, 0), picture_.deviceIndependentSize().toSize());
+        const QPixmap& shown = fitted(devicePixels(p, to));
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawPixmap(rect(), picture_);
+        drawInBands(p, to, spans, [&] { p.drawPixmap(QRectF(to), shown, shown.rect()); });
     } else {
-        p.drawPixmap(0, 0, picture_);
+        drawInBands(p, rect(), spans, [&] { p.drawPixmap(0, 0, picture_); });
     }
     if (showsFocus(*this))
         drawFocusRect(p, rect().adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset));

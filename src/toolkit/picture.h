@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+class QPainter;
+
 #include "toolkit/clickable.h"
 
 namespace tk {
@@ -25,6 +27,16 @@ struct PictureCopy {
     QPixmap pixels;
     QString source;
 };
+// Whether a picture drawn at its own size on a screen of that scale must be resampled: only
+// between whole scales, where its pixels cannot each go to whole device pixels.
+bool needsResampling(const QPixmap& picture, qreal devicePixelRatio);
+// The picture resampled smoothly to that many device pixels, its ground's transparency kept
+// without a fringe of the ground's colour.
+QPixmap resampled(const QPixmap& picture, QSize pixels, qreal devicePixelRatio);
+// The device pixels that the painter's `logical` rectangle covers: each edge goes to the nearest
+// pixel boundary, so a window's controls tile its pixels at any scale.
+QSize devicePixels(const QPainter& p, const QRect& logical);
+
 // An icon of res/pictures, with its "@2x" version when there is one.
 QIcon loadIcon(const QString& name);
 
@@ -100,8 +112,12 @@ protected:
 private:
     friend class Canvas;
     void showPixmap(const QPixmap& picture);
+    // The picture stretched, or resampled, to that many device pixels at the control's scale;
+    // made again when either changes.
+    const QPixmap& fitted(QSize pixels);
 
     QPixmap picture_;
+    QPixmap fitted_;
     QString source_;
     Canvas canvas_{*this};
     int tag_ = 0;

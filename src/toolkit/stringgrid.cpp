@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyleOption>
 #include <vector>
 
 #include "toolkit/fonts.h"
@@ -293,6 +295,48 @@ void StringGrid::setCurrent(int col, int row) {
     selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
     // The focus mark shows from the first key on, and goes with a click, moved or not.
     viewport()->update();
+}
+
+// The view paints its cells; the grid itself only its border, and the corner between two scroll
+// bars.
+bool StringGrid::event(QEvent* event) {
+    if (event->type() != QEvent::Paint)
+        return QTableView::event(event);
+    paintBorder();
+    return true;
+}
+
+// The sunken border as filled bands of whole logical pixels: drawn as lines, as a frame draws it,
+// two lines of one pixel leave a device row uncovered between them at some scales, where the
+// window's navy shows.
+void StringGrid::paintBorder() {
+    QPainter p(this);
+    const QColor dark = palette().color(QPalette::Dark);
+    const QColor light = palette().color(QPalette::Light);
+    const int w = width();
+    const int h = height();
+    const qreal device = 1.0 / devicePixelRatioF();
+    for (int i = 0; i < frameWidth(); ++i) {
+        p.fillRect(QRect(i, i, w - 1 - 2 * i, 1), dark);
+        p.fillRect(QRect(i, i, 1, h - 1 - 2 * i), dark);
+        p.fillRect(QRect(i, h - 1 - i, w - 2 * i, 1), light);
+        p.fillRect(QRect(w - 1 - i, i, 1, h - 2 * i), light);
+        // Where a line's end reaches: the first device pixel of the two corners it meets.
+        if (device <= 0.5) {
+            p.fillRect(QRectF(w - 1 - i, i, device, device), dark);
+            p.fillRect(QRectF(i, h - 1 - i, device, device), dark);
+        }
+    }
+    const QScrollBar* across = horizontalScrollBar();
+    const QScrollBar* down = verticalScrollBar();
+    if (across->isVisible() && down->isVisible()) {
+        QStyleOption corner;
+        corner.initFrom(this);
+        corner.rect =
+            QRect(QPoint(down->mapTo(this, QPoint()).x(), across->mapTo(this, QPoint()).y()),
+                  QSize(down->width(), across->height()));
+        style()->drawPrimitive(QStyle::PE_PanelScrollAreaCorner, &corner, &p, this);
+    }
 }
 
 void StringGrid::paintEvent(QPaintEvent* event) {

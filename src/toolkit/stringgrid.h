@@ -55,6 +55,7 @@ public:
     QRect visualRect(const QModelIndex& index) const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -63,6 +64,7 @@ protected:
 
 private:
     void layOutRows();
+    void paintBorder();
     void tellCurrent();
 
     StringGridModel* model_;

@@ -7,10 +7,16 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 
 #include "modalscript.h"
@@ -148,14 +154,37 @@ TEST_F(FlatButtonLook, UnderThePointerARaisedEdgeThatGoesWhenItLeaves) {
     expectGlyph(shotOf(window, *button), QPoint(scale(), scale()));
 }
 
-TEST_F(FlatButtonLook, HeldDownASunkenEdgeAndTheGlyphOnePixelIn) {
+// The colour of the one-pixel edge at a button's logical pixel, drawn as drawEdge() draws it
+// (top, left, bottom, then right below the top row); none inside.
+std::optional<QColor> edgeAt(QPoint at, QSize size, const QColor& topLeft,
+                             const QColor& bottomRight) {
+    if ((at.x() == size.width() - 1 && at.y() > 0) || at.y() == size.height() - 1)
+        return bottomRight;
+    if (at.x() == 0 || at.y() == 0)
+        return topLeft;
+    return std::nullopt;
+}
+
+TEST_F(FlatButtonLook, HeldDownTheWholeGlyphOnePixelInOverASunkenEdge) {
     QTest::mouseMove(handle, centre);
     QTest::mousePress(handle, Qt::LeftButton, {}, centre);
     ASSERT_TRUE(button->isDown());
     const QImage pressed = shotOf(window, *button);
-    expectEdge(pressed, kShadow, kHighlight);
-    expectGlyph(pressed.copy(0, 0, pressed.width() - scale(), pressed.height() - scale()),
-                QPoint(2 * scale(), 2 * scale()));
+    // The glyph's own pixels where it is not ground, clipped to the button; elsewhere the edge,
+    // or the window inside it.
+    const QImage own = glyph.toImage().convertToFormat(QImage::Format_RGB32);
+    const int s = scale();
+    for (int y = 0; y < pressed.height(); ++y) {
+        for (int x = 0; x < pressed.width(); ++x) {
+            const QPoint g = QPoint(x, y) - QPoint(2 * s, 2 * s);
+            QRgb want = kNavy.rgb();
+            if (own.rect().contains(g) && own.pixel(g) != kSilver.rgb())
+                want = own.pixel(g);
+            else if (auto edge = edgeAt(QPoint(x / s, y / s), button->size(), kShadow, kHighlight))
+                want = edge->rgb();
+            ASSERT_EQ(rgb(pressed.pixel(x, y)), rgb(want)) << "pixel " << x << "," << y;
+        }
+    }
 
     // Dragged off while held, it lets go of its look; the release there is no click.
     int clicks = 0;
@@ -164,6 +193,44 @@ TEST_F(FlatButtonLook, HeldDownASunkenEdgeAndTheGlyphOnePixelIn) {
     QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(70, 35));
     EXPECT_EQ(clicks, 0);
     expectGlyph(shotOf(window, *button), QPoint(scale(), scale()));
+}
+
+// The strip's glyphs reach the button's last row and column once pressed in: none loses a pixel
+// of its picture to the edge (the Best Results box kept its right and bottom sides only at rest).
+TEST(FlatButtonGlyphs, HeldDownEachShowsAllOfItsPicture) {
+    struct Glyph {
+        const char* source;
+        QColor colour; // its picture's main colour
+    };
+    const Glyph glyphs[] = {{"glyph_best.png", QColor(128, 0, 0)},
+                            {"glyph_hide.png", QColor(224, 0, 0)},
+                            {"glyph_about.png", QColor(0, 0, 224)},
+                            {"glyph_close.png", QColor(214, 16, 28)},
+                            {"glyph_tick.png", QColor(0, 96, 0)}};
+    tk::Window window;
+    navyWindow(window, QSize(60, 40));
+    auto* button = new tk::FlatButton(&window);
+    button->setGeometry(10, 10, 19, 19);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto count = [&](const QColor& colour) {
+        const QImage shot = shotOf(window, *button);
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x)
+                n += shot.pixel(x, y) == colour.rgb();
+        }
+        return n;
+    };
+    for (const Glyph& g : glyphs) {
+        SCOPED_TRACE(g.source);
+        button->setSource(QString::fromLatin1(g.source));
+        button->setDown(false);
+        const int atRest = count(g.colour);
+        ASSERT_GT(atRest, 0);
+        button->setDown(true);
+        EXPECT_EQ(count(g.colour), atRest);
+    }
 }
 
 TEST(StaticTextLook, SunkenEdgeInSystemColoursAndCaptionToTheBorder) {
@@ -378,9 +445,7 @@ TEST(FocusLook, DottedInvertedRectangleOnceTheKeysMoveTheFocusAndNoneAfterTheMou
 
 // The results window's grid as its layout has it: 224 x 193 with a 2-px border, three columns,
 // ten rows, measured by the rule the window uses before the grid first paints.
-TEST(StringGridLook, TenRowsFillTheFrameAndTheLinesReachTheBottom) {
-    tk::Window window;
-    navyWindow(window, QSize(260, 233));
+tk::StringGrid* resultsGrid(QWidget& window) {
     auto* grid = new tk::StringGrid(&window);
     grid->setGeometry(18, 25, 224, 193);
     grid->setFont(tk::pixelFont(QStringLiteral("MS Sans Serif"), 13));
@@ -393,6 +458,15 @@ TEST(StringGridLook, TenRowsFillTheFrameAndTheLinesReachTheBottom) {
     grid->setColWidth(1, narrow);
     grid->setColWidth(2, narrow);
     grid->setRowHeight(grid->canvasTextHeight(QStringLiteral("Vexo")) + 5);
+    return grid;
+}
+
+TEST(StringGridLook, TenRowsFillTheFrameAndTheLinesReachTheBottom) {
+    tk::Window window;
+    navyWindow(window, QSize(260, 233));
+    tk::StringGrid* grid = resultsGrid(window);
+    const int wide = grid->colWidth(0);
+    const int narrow = grid->colWidth(1);
     // The default face stands in with the layout's metrics: a 13-px line, "w" 8 px wide.
     EXPECT_EQ(grid->rowHeight(), 18);
     EXPECT_EQ(wide, 125);
@@ -417,6 +491,240 @@ TEST(StringGridLook, TenRowsFillTheFrameAndTheLinesReachTheBottom) {
     // Under the header a line; the data rows run on without one.
     EXPECT_EQ(rgb(shot.pixel((border + 10) * s, (border + 18) * s)), rgb(line));
     EXPECT_EQ(rgb(shot.pixel((border + 10) * s, (border + 18 + 1 + 18) * s)), rgb(cream));
+}
+
+// A picture of res/pictures on the window, stretched to its place or at its own size.
+tk::Picture* placePicture(QWidget& window, const QRect& at, const char* source,
+                          bool stretch = true) {
+    auto* picture = new tk::Picture(&window);
+    picture->setGeometry(at);
+    picture->setStretch(stretch);
+    picture->setSource(QString::fromLatin1(source));
+    return picture;
+}
+
+// The names of this process's threads, as the system lists them.
+std::vector<std::string> threadNames() {
+    std::vector<std::string> names;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        names.push_back(name);
+    }
+    return names;
+}
+
+int rasterPoolThreads() {
+    const std::vector<std::string> names = threadNames();
+    return static_cast<int>(std::count(names.begin(), names.end(), "Thread (pooled)"));
+}
+
+// The main window's pictures as its layout places them, the counters over the band: Qt's raster
+// engine hands a fill of many spans to a pool of threads, which costs a small machine more at the
+// start than it saves.
+TEST(FramePictures, TheFirstFrameStartsNoThreadsOfTheRasterEngine) {
+    if (rasterPoolThreads() > 0)
+        GTEST_SKIP() << "an earlier test in this process started the pool";
+    tk::Window window;
+    navyWindow(window, QSize(236, 273));
+    for (const auto& [at, source] : std::initializer_list<std::pair<QRect, const char*>>{
+             {{0, 0, 236, 25}, "frame_top.png"},
+             {{0, 25, 236, 33}, "band.png"},
+             {{0, 58, 18, 200}, "frame_left.png"},
+             {{218, 58, 18, 200}, "frame_right.png"},
+             {{0, 258, 236, 15}, "frame_top.png"}})
+        placePicture(window, at, source);
+    for (int cell = 0; cell < 16; ++cell)
+        placePicture(window, {18 + cell % 4 * 50, 58 + cell / 4 * 50, 50, 50}, "tile.png", false);
+    for (int left : {18, 144}) {
+        auto* counter = new tk::StaticText(&window);
+        counter->setGeometry(left, 29, 75, 25);
+        counter->setAutoFillBackground(true);
+        counter->setText(QStringLiteral("0"));
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    processPending();
+    const QImage shot = window.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    std::string names;
+    for (const std::string& n : threadNames())
+        names += " [" + n + "]";
+    EXPECT_EQ(rasterPoolThreads(), 0) << "threads:" << names;
+}
+
+// The largest difference of one colour channel between two pictures of one size.
+int largestDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
+                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return largest;
+}
+
+// Each frame picture on its strip as one smooth stretch of the whole to the strip draws it: at
+// whole scales pixel for pixel, between them within a shade (kept at the strip's device pixels,
+// it is sampled once more), and at no scale a row left out.
+TEST(FramePictures, StretchedAsOneSmoothStretchOfTheWhole) {
+    tk::Window window;
+    navyWindow(window, QSize(236, 273));
+    const std::vector<tk::Picture*> pictures = {
+        placePicture(window, {0, 0, 236, 25}, "frame_top.png"),
+        placePicture(window, {0, 25, 236, 33}, "band.png"),
+        placePicture(window, {0, 58, 18, 200}, "frame_left.png"),
+        placePicture(window, {218, 58, 18, 200}, "frame_right.png")};
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const qreal ratio = window.devicePixelRatioF();
+    const bool whole = ratio == std::floor(ratio);
+    for (tk::Picture* picture : pictures) {
+        SCOPED_TRACE(picture->source().toStdString());
+        QPixmap once(picture->size() * ratio);
+        once.setDevicePixelRatio(ratio);
+        once.fill(Qt::black);
+        QPainter p(&once);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawPixmap(picture->rect(), picture->picture());
+        p.end();
+        const QImage expected = once.toImage().convertToFormat(QImage::Format_RGB32);
+        // Twice: the second paint shows what the first one kept.
+        for (int paint = 0; paint < 2; ++paint) {
+            const QImage shot = picture->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(shot.size(), expected.size());
+            EXPECT_LE(largestDifference(shot, expected), whole ? 0 : 24) << "paint " << paint;
+        }
+    }
+}
+
+// The grid's sunken border looks as a frame of the same kind draws it, pixel for pixel.
+TEST(StringGridLook, ASunkenBorderTwoPixelsWideAsAFrameDrawsIt) {
+    tk::Window window;
+    navyWindow(window, QSize(260, 450));
+    tk::StringGrid* grid = resultsGrid(window);
+    auto* frame = new QFrame(&window);
+    frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    frame->setLineWidth(2);
+    frame->setPalette(grid->palette());
+    frame->setGeometry(grid->geometry().translated(0, 220));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QImage ours = shotOf(window, *grid);
+    const QImage theirs = shotOf(window, *frame);
+    const int ring = grid->frameWidth() * scale();
+    ASSERT_EQ(ring, 2 * scale());
+    for (int y = 0; y < ours.height(); ++y) {
+        for (int x = 0; x < ours.width(); ++x) {
+            if (x >= ring && x < ours.width() - ring && y >= ring && y < ours.height() - ring)
+                continue;
+            ASSERT_EQ(rgb(ours.pixel(x, y)), rgb(theirs.pixel(x, y))) << "pixel " << x << "," << y;
+        }
+    }
+}
+
+// The results window's frame around its grid, at any scale: every device pixel is the frame's or
+// the grid's, and the window's navy shows nowhere, not even one row between them.
+TEST(GridInItsFrame, TheWindowShowsNowhereBetween) {
+    tk::Window window;
+    navyWindow(window, QSize(260, 233));
+    placePicture(window, {0, 0, 260, 25}, "frame_top.png");
+    placePicture(window, {0, 25, 18, 193}, "frame_left.png");
+    placePicture(window, {242, 25, 18, 193}, "frame_right.png");
+    placePicture(window, {0, 218, 260, 15}, "frame_top.png");
+    resultsGrid(window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QImage shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int navy = 0;
+    QPoint first(-1, -1);
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (shot.pixel(x, y) == kNavy.rgb() && navy++ == 0)
+                first = QPoint(x, y);
+        }
+    }
+    EXPECT_EQ(navy, 0) << "the first at " << first.x() << "," << first.y() << " of " << shot.width()
+                       << " x " << shot.height();
+}
+
+// How much of each device pixel a colour covers over the window's navy, 0 to 1, from the one
+// channel where the colour and navy differ most.
+double coverage(QRgb pixel, const QColor& colour) {
+    if (colour.red() > 0)
+        return std::clamp(qRed(pixel) / double(colour.red()), 0.0, 1.0);
+    return std::clamp(qGreen(pixel) / double(colour.green()), 0.0, 1.0);
+}
+
+// The Best Results glyph at any scale: its maroon box keeps its ink and four sides alike, and the
+// exclamation mark's dot its ink, where a nearest pixel would drop or double whole rows and columns
+// of it.
+TEST(GlyphsAtAnyScale, TheBestResultsBoxAndDotKeepTheirInkAndEvenSides) {
+    const QColor maroon(128, 0, 0);
+    const QColor green(0, 100, 0);
+    tk::Window window;
+    navyWindow(window, QSize(60, 40));
+    auto* button = new tk::FlatButton(&window);
+    button->setGeometry(149 - 130, 2, 19, 19);
+    button->setSource(QStringLiteral("glyph_best.png"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const qreal s = window.devicePixelRatioF();
+    const QImage glyph = button->glyph().toImage();
+    const qreal glyphScale = button->glyph().devicePixelRatio();
+    // The ink of a colour in the picture, in logical pixels; the dot is the green below row 12.
+    auto inkOf = [&](const QColor& colour, int fromRow) {
+        double n = 0;
+        for (int y = int(fromRow * glyphScale); y < glyph.height(); ++y) {
+            for (int x = 0; x < glyph.width(); ++x) {
+                // Its shades: the other two channels dark.
+                const QRgb p = glyph.pixel(x, y);
+                if (qBlue(p) == 0 && (colour.red() > 0 ? qGreen(p) : qRed(p)) == 0)
+                    n += coverage(p, colour);
+            }
+        }
+        return n / (glyphScale * glyphScale);
+    };
+    const QRectF place(button->geometry().topLeft() + QPoint(1, 1), QSizeF(18, 18));
+    const QImage shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Device pixels holding a logical rectangle; a side's middle is one device row or column.
+    auto device = [&](const QRectF& logical) {
+        return QRect(QPoint(int(logical.left() * s), int(logical.top() * s)),
+                     QPoint(int(std::ceil(logical.right() * s)) - 1,
+                            int(std::ceil(logical.bottom() * s)) - 1));
+    };
+    auto shown = [&](const QColor& colour, const QRect& r) {
+        double sum = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x)
+                sum += coverage(shot.pixel(x, y), colour);
+        }
+        return sum;
+    };
+    const qreal boxInk = inkOf(maroon, 0);
+    ASSERT_GT(boxInk, 0.0);
+    EXPECT_NEAR(shown(maroon, device(place.adjusted(-1, -1, 1, 1))), boxInk * s * s,
+                0.05 * boxInk * s * s);
+    const qreal dotInk = inkOf(green, 12);
+    ASSERT_GT(dotInk, 0.0);
+    EXPECT_NEAR(shown(green, device(place.adjusted(0, 12, 0, 0))), dotInk * s * s,
+                0.1 * dotInk * s * s);
+
+    // Across each side at its middle, one logical pixel of ink, on all four alike.
+    const QPoint mid = device(place).center();
+    const QRect across = device(place.adjusted(-1, -1, 1, 1));
+    const int deep = int(std::ceil(4 * s));
+    const double sides[] = {shown(maroon, QRect(across.left(), mid.y(), deep, 1)),
+                            shown(maroon, QRect(across.right() - deep + 1, mid.y(), deep, 1)),
+                            shown(maroon, QRect(mid.x(), across.top(), 1, deep)),
+                            shown(maroon, QRect(mid.x(), across.bottom() - deep + 1, 1, deep))};
+    for (double side : sides)
+        EXPECT_NEAR(side, sides[0], 0.35) << "left " << sides[0] << ", right " << sides[1]
+                                          << ", top " << sides[2] << ", bottom " << sides[3];
 }
 
 // The name edit's own ground and 2-px sunken edge look as the style sheet that the layout once
