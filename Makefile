@@ -100,7 +100,7 @@ fuzz: build-test
 	@cmake --build $(BUILD) --target load_fuzzer
 	bash tests/fuzz/run.sh $(BUILD)/fuzz/load_fuzzer tests/fuzz/seeds $(BUILD)/fuzz/corpus $(FUZZ_SECONDS)
 
-# Every benchmark (bench/README.md): RUNS turns of the start-up (24 when not given); BASE=COMMIT
+# Every benchmark (bench/README.md): RUNS turns of the start-up (30 when not given); BASE=COMMIT
 # also times the program of that commit in the same turns.
 RUNS ?=
 bench: build-test

@@ -5,13 +5,13 @@
 # X11 on all cores and on two, and on Wayland, with each ratio's 95 % interval; where Tamlo's
 # start-up goes; a move on screen and the wake-ups at rest; many games in one run, offscreen and on
 # X11. Ends with the start-up goals and a verdict on each where its interval allows one.
-# Usage: bench/run.sh [BUILD_DIR] [RUNS] (24 turns by default: whole cycles of the orders below)
+# Usage: bench/run.sh [BUILD_DIR] [RUNS] (30 turns by default: whole cycles of the orders below)
 #   BASE=COMMIT in the environment also times the program built from that commit, in the same
 #   turns as this tree's (an A/B of a change against the tree before it).
 set -euo pipefail
 
 build=$(realpath "${1:-build}")
-runs=${2:-24}
+runs=${2:-30}
 sources=$(cd "$(dirname "$0")/.." && pwd)
 startup=$build/bench/startup
 work=$(mktemp -d)
@@ -98,7 +98,6 @@ declare -A program=(
     [floor]=$startup/floor
     [tamlo]=$build/zembrolt
     [big]=$build/zembrolt
-    [nothread]=$startup/zembrolt_nothread
     [marks]=$startup/zembrolt_marks
     [floor-marks]=$startup/floor_marks
 )
@@ -168,9 +167,9 @@ turns() {
     done
 }
 
-contenders="floor tamlo big nothread${base:+ base}"
+contenders="floor tamlo big${base:+ base}"
 turns x11 "$contenders marks floor-marks"
-turns x11two "floor tamlo nothread${base:+ base}" -c 0,1
+turns x11two "floor tamlo${base:+ base}" -c 0,1
 wayland=
 if command -v weston >/dev/null; then
     weston --backend=headless-backend.so --use-pixman --width=1280 --height=1024 --idle-time=0 \
@@ -204,7 +203,6 @@ declare -A label=(
     [floor]="floor (bare Qt window, 16 labels)"
     [tamlo]="Tamlo, 24-byte list.dat"
     [big]="Tamlo, 1 GiB sparse list.dat"
-    [nothread]="Tamlo without the font thread"
     [base]="Tamlo at ${BASE:-}"
 )
 # table KIND TITLE "WHO..." FRAME: medians of each, then the ratios of the turns.
@@ -224,12 +222,11 @@ table() {
     }
     pair "Tamlo / floor" tamlo floor
     case " $3 " in *" big "*) pair "1 GiB list.dat / 24 bytes" big tamlo ;; esac
-    case " $3 " in *" nothread "*) pair "without the font thread / with it" nothread tamlo ;; esac
     case " $3 " in *" base "*) pair "this tree / the tree at $BASE" tamlo base ;; esac
 }
 table x11 "Start-up on X11 (Xvfb), exec to first painted frame, all cores" "$contenders" "frame"
 table x11two "The same on two cores (the programs kept to CPUs 0 and 1)" \
-    "floor tamlo nothread${base:+ base}" "frame"
+    "floor tamlo${base:+ base}" "frame"
 [ -z "$wayland" ] ||
     table wayland "Start-up on Wayland (weston, headless), exec to first buffer committed" \
         "floor tamlo${base:+ base}" "buffer"

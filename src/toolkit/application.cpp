@@ -8,7 +8,6 @@
 #include <cstdlib>
 
 #include "toolkit/fonts.h"
-#include "toolkit/startfonts.h"
 #include "toolkit/window.h"
 
 namespace tk {
@@ -38,7 +37,6 @@ void Application::prepare() {
     ownNoShm = !qEnvironmentVariableIsSet(kNoShm);
     if (ownNoShm)
         qputenv(kNoShm, "1");
-    startfonts::begin();
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
 }
@@ -51,10 +49,8 @@ Application::Application(int& argc, char** argv, const QString& title)
     // The layouts' own face as everyone's default, as on the system they were drawn for: a control
     // measured before its layout sets its font then needs no face of its own.
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), pointsToPixels(8)));
-    startfonts::appMade([] {
-        if (ownNoShm)
-            qunsetenv(kNoShm);
-    });
+    if (ownNoShm)
+        qunsetenv(kNoShm);
     // A Wayland compositor knows nothing of modality: a click on a blocked window gives it the
     // keyboard, and the keys then go to a window that drops them. Hand the keyboard back to the
     // modal window, queued: Qt's Wayland plugin asks for the clicked window's activation on the
@@ -75,7 +71,6 @@ Application::Application(int& argc, char** argv, const QString& title)
 
 // The main window owns the others.
 Application::~Application() {
-    startfonts::appEnding();
     delete main_;
 }
 

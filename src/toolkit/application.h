@@ -15,14 +15,13 @@ namespace tk {
 class Application : public QApplication {
 public:
     // Call first in main(), before any thread and before the application object exists: layouts
-    // are pixels, so scale only by whole factors; the installed faces start being found beside the
-    // start, in a thread; and QT_XCB_NO_MITSHM is set unless the player set it. On X11 it makes Qt
-    // send repaints over the wire instead of through shared memory: for windows this small that
-    // costs less, and no repaint then waits on the X server's reply, so a running game wakes the
-    // process once a second instead of three times. Qt reads it while the application object is
-    // made; the constructor then takes it out again, so the programs the game starts (the mail
-    // client) do not inherit it. Without a display to show the windows on, says so and ends the
-    // program with status 1.
+    // are pixels, so scale only by whole factors; and QT_XCB_NO_MITSHM is set unless the player set
+    // it. On X11 it makes Qt send repaints over the wire instead of through shared memory: for
+    // windows this small that costs less, and no repaint then waits on the X server's reply, so a
+    // running game wakes the process once a second instead of three times. Qt reads it while the
+    // application object is made; the constructor then takes it out again, so the programs the
+    // game starts (the mail client) do not inherit it. Without a display to show the windows on,
+    // says so and ends the program with status 1.
     static void prepare();
     // Whether the platform Qt will start has a display to reach, as far as the environment tells.
     static bool displayFound();

@@ -65,7 +65,11 @@ StaticText::StaticText(QWidget* parent) : QFrame(parent) {
     setAutoFillBackground(true);
 }
 
+// The counters are given their text every second; the one that did not change is not drawn
+// again.
 void StaticText::setText(const QString& text) {
+    if (text == text_)
+        return;
     text_ = text;
     update();
 }
