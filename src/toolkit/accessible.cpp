@@ -1,8 +1,10 @@
 #include "toolkit/accessible.h"
 
 #include <QAccessibleWidget>
+#include <QLocale>
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "toolkit/flatbutton.h"
 #include "toolkit/label.h"
@@ -17,6 +19,71 @@ namespace {
 template <class F> void pressLater(QWidget* control, F act) {
     QMetaObject::invokeMethod(control, std::move(act), Qt::QueuedConnection);
 }
+
+bool cyrillic(QChar c) {
+    return c.script() == QChar::Script_Cyrillic;
+}
+
+// The language of the run of `text` that holds `at`, and the run's bounds: Cyrillic letters are
+// Russian, the others English; digits and signs go with the letters before them (those at the
+// start with the first letter), so that "Автор: Tamlo" is "Автор: " and "Tamlo".
+QString languageRun(const QString& text, int at, int* start, int* end) {
+    const int n = static_cast<int>(text.size());
+    enum Kind : char { None, Ru, En };
+    std::vector<Kind> kinds(static_cast<std::size_t>(n), None);
+    Kind last = None;
+    for (int i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c.isLetter())
+            last = cyrillic(c) ? Ru : En;
+        kinds[static_cast<std::size_t>(i)] = last;
+    }
+    const auto firstLetter = std::find_if(kinds.begin(), kinds.end(), [](Kind k) { return k; });
+    std::fill(kinds.begin(), firstLetter, firstLetter == kinds.end() ? En : *firstLetter);
+    if (n == 0) {
+        *start = *end = 0;
+        return QStringLiteral("en");
+    }
+    at = qBound(0, at, n - 1);
+    const Kind kind = kinds[static_cast<std::size_t>(at)];
+    int s = at;
+    int e = at;
+    while (s > 0 && kinds[static_cast<std::size_t>(s - 1)] == kind)
+        --s;
+    while (e < n && kinds[static_cast<std::size_t>(e)] == kind)
+        ++e;
+    *start = s;
+    *end = e;
+    return kind == Ru ? QStringLiteral("ru") : QStringLiteral("en");
+}
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 10, 0)
+// A control as a whole has the locale a reader picks its voice by: Russian where its name holds
+// Cyrillic, English otherwise. Qt reports it from 6.10 on.
+template <class Base> class Localized : public Base, public QAccessibleAttributesInterface {
+public:
+    using Base::Base;
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::AttributesInterface)
+            return static_cast<QAccessibleAttributesInterface*>(this);
+        return Base::interface_cast(t);
+    }
+    QList<QAccessible::Attribute> attributeKeys() const override {
+        return {QAccessible::Attribute::Locale};
+    }
+    QVariant attributeValue(QAccessible::Attribute key) const override {
+        if (key != QAccessible::Attribute::Locale)
+            return {};
+        const QString name = this->text(QAccessible::Name);
+        return QVariant::fromValue(std::any_of(name.begin(), name.end(), cyrillic)
+                                       ? QLocale(QLocale::Russian, QLocale::Russia)
+                                       : QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+};
+#else
+template <class Base> using Localized = Base;
+#endif
 
 // A picture that reacts to clicks is a button; any other is a graphic.
 class PictureAccessible : public QAccessibleWidget {
@@ -125,8 +192,7 @@ public:
     int offsetAtPoint(const QPoint&) const override { return -1; }
     void scrollToSubstring(int, int) override {}
     QString attributes(int offset, int* start, int* end) const override {
-        *start = *end = offset;
-        return {};
+        return QStringLiteral("language:") + languageRun(shown(), offset, start, end);
     }
 
 private:
@@ -220,15 +286,15 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
     if (className == QLatin1String("tk::Picture"))
         return new PictureAccessible(static_cast<Picture*>(object));
     if (className == QLatin1String("tk::FlatButton"))
-        return new FlatButtonAccessible(static_cast<FlatButton*>(object));
+        return new Localized<FlatButtonAccessible>(static_cast<FlatButton*>(object));
     if (className == QLatin1String("tk::StaticText"))
-        return new LabelAccessible(static_cast<StaticText*>(object));
+        return new Localized<LabelAccessible>(static_cast<StaticText*>(object));
     if (className == QLatin1String("tk::Label"))
-        return new LabelAccessible(static_cast<Label*>(object));
+        return new Localized<LabelAccessible>(static_cast<Label*>(object));
     if (className == QLatin1String("tk::LinkLabel"))
-        return new LabelAccessible(static_cast<LinkLabel*>(object));
+        return new Localized<LabelAccessible>(static_cast<LinkLabel*>(object));
     if (className == QLatin1String("tk::Window") || className == QLatin1String("tk::Dialog"))
-        return new WindowAccessible(static_cast<QWidget*>(object));
+        return new Localized<WindowAccessible>(static_cast<QWidget*>(object));
     return nullptr;
 }
 

@@ -1,7 +1,7 @@
 """Reads and presses the running program from outside, as a screen reader does, over AT-SPI.
 
 Usage: atspi.py PID cells | press POSITION | button NAME | text NAME | table | windows | clutter
-                  | current | cells-showing | controls TITLE
+                  | current | cells-showing | controls TITLE | languages TITLE | toolkit
   cells     the 16 cells, "position name description" a line, in row order by their place on screen
   press     the Press action of the cell at POSITION (1 to 16)
   button    the Press action of the showing button named NAME
@@ -16,6 +16,10 @@ Usage: atspi.py PID cells | press POSITION | button NAME | text NAME | table | w
             not cells)
   controls  the showing window named TITLE, then its buttons, labels and links, a line each:
             "role|name|description|states" (of focusable, focused: those it has)
+  languages the showing window named TITLE and its labels, a line each: "role|name|runs|locale",
+            the runs of its text "[run]language" by their text attributes ("-" with no text),
+            the locale the object reports ("-" when it reports none)
+  toolkit   the toolkit's version, as "major.minor"
 Exits with status 1 when what it looks for is not (yet) there.
 """
 import re
@@ -118,6 +122,26 @@ def all_tables(app):
     return [n for n in walk(app) if n.getRole() == pyatspi.ROLE_TABLE]
 
 
+def language_runs(node):
+    try:
+        text = node.queryText()
+    except NotImplementedError:
+        return "-"
+    runs, at = "", 0
+    while at < text.characterCount:
+        attributes, start, end = text.getAttributeRun(at, False)
+        if start != at or end <= at:
+            return runs + f"bad run {start}..{end} at {at}"
+        language = dict(a.split(":", 1) for a in attributes).get("language", "none")
+        runs += f"[{text.getText(start, end)}]{language}"
+        at = end
+    return runs
+
+
+def locale_of(node):
+    return node.get_object_locale() or "-"
+
+
 STATES = [("modal", pyatspi.STATE_MODAL), ("resizable", pyatspi.STATE_RESIZABLE),
           ("showing", pyatspi.STATE_SHOWING)]
 
@@ -187,6 +211,16 @@ def main():
             if node.getRole() in CONTROL_ROLES:
                 print("|".join([role_of(node), node.name or "", node.description or "",
                                 states_of(node)]))
+    elif command == "languages":
+        windows = [w for w in app if w is not None and w.name == args[0] and showing(w)]
+        if len(windows) != 1:
+            sys.exit(f"{len(windows)} windows named {args[0]!r} showing")
+        for node in walk(windows[0]):
+            if node is windows[0] or node.getRole() == pyatspi.ROLE_LABEL:
+                print("|".join([role_of(node), node.name or "", language_runs(node),
+                                locale_of(node)]))
+    elif command == "toolkit":
+        print(".".join(app.get_toolkit_version().split(".")[:2]))
     else:
         sys.exit(f"unknown command {command}")
 

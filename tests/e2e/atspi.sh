@@ -4,7 +4,7 @@
 # the counter's new value and the moved tiles' cells read back, and the results table's header;
 # the windows' roles and states, no object that says and does nothing, and where the results
 # window's current cell is each time it opens and its cells once it has closed; the roles, names and
-# states of the main window's and About's controls.
+# states of the main window's and About's controls, and the language of their texts.
 # Usage: atspi.sh PROGRAM, inside a D-Bus session of its own (as CTest runs it), which ends with it.
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh" "$1"
@@ -174,6 +174,26 @@ mail=$(reader controls About | awk -F'|' '$1 == "link" { print $2 }')
 has_controls About "dialog|About||" "button|Write to the author||focusable" \
     "link|$mail||focusable" "label|Zembrolt (пятнашки), Version 2.6||" \
     "label|Tamlo это обыкновенные пятнашки но с более красивым интэрфейсом||"
+# Russian texts are read as Russian and English ones as English, a text that mixes them run by run;
+# from Qt 6.10 each object tells its locale too (before, none).
+if [ "$(printf '%s\n' 6.10 "$(reader toolkit)" | sort -V | head -n 1)" = 6.10 ]; then
+    ru=ru_RU en=en_US
+else
+    ru=- en=-
+fi
+author=$(reader controls About | sed -n 's/^label|Автор: \([^|]*\)|.*/\1/p')
+[ -n "$author" ] || fail "About has no author line"
+languages=$(reader languages About)
+for line in "dialog|About|-|$en" \
+    "label|Zembrolt (пятнашки), Version 2.6|[Zembrolt (]en[пятнашки), ]ru[Version 2.6]en|$ru" \
+    "label|Tamlo это обыкновенные пятнашки но с более красивым интэрфейсом|[Tamlo ]en[это обыкновенные пятнашки но с более красивым интэрфейсом]ru|$ru" \
+    "label|Автор: $author|[Автор: ]ru[$author]en|$ru"; do
+    grep -qxF -- "$line" <<<"$languages" || fail "About has no \"$line\": $languages"
+done
+languages=$(reader languages "Tamlo 2.4")
+for line in "frame|Tamlo 2.4|-|$en" "label|Tamlo 2.6|[Tamlo 2.6]en|$en"; do
+    grep -qxF -- "$line" <<<"$languages" || fail "the main window has no \"$line\": $languages"
+done
 # Each text once: no two of About's controls share a name.
 twice=$(reader controls About | tail -n +2 | cut -d'|' -f2 | sort | uniq -d)
 [ -z "$twice" ] || fail "About names these twice: $twice"

@@ -357,6 +357,13 @@ check_name() {
     [ -z "$NAMED" ] || return 0
     won
     wait_heard "(^| )$(lit "Введите имя:") (text|entry)( |$)"
+    # In Russian, where Orca picks the voice by the language; the main window in English.
+    if [ -n "$ORCA_SWITCHES" ]; then
+        [ "$(language_of "Введите имя:")" = ru ] ||
+            fail "the name dialog is read in \"$(language_of "Введите имя:")\", not in Russian"
+        [ "$(language_of "$MAIN_NAME")" = en ] ||
+            fail "the main window is read in \"$(language_of "$MAIN_NAME")\", not in English"
+    fi
     orca_note "typed: Orca"
     xdotool type --delay 20 "Orca"
     orca_key Return

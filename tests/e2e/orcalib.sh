@@ -15,6 +15,8 @@
 #   orca_forgets          until Orca has let go of what it kept about the objects it presented
 #   heard                 what Orca said since the last keys, its utterances on one line
 #   lit TEXT              a PATTERN that matches TEXT as it is
+#   language_of TEXT      the language Orca last spoke TEXT in, where it picks the voice by the
+#                         language of what it reads (ORCA_SWITCHES set; Orca 51 on), else nothing
 # A PATTERN is an extended regular expression, matched in any case against the utterances in
 # one wording for every Orca from 43 to 51 (see heard_lines). A wait is a guard against a hang:
 # it ends as soon as what it waits for is said, and fails after ORCA_GUARD seconds.
@@ -31,6 +33,7 @@ ORCA_LOG=
 ORCA_FROM=0
 ORCA_LOG_FROM=0
 ORCA_KEPT=0
+ORCA_SWITCHES=
 
 # orca_session "$0" "$@": unless already inside one, runs the calling script again in a D-Bus
 # session of its own whose services (the accessibility bus, dconf) and every program it starts
@@ -86,6 +89,10 @@ GenericExecuteSynth "true"
 GenericLanguage "en" "en" "utf-8"
 AddVoice "en" "MALE1" "silent"
 EOF
+    # A voice for each language the program writes in, for an Orca that picks them.
+    [ -z "$ORCA_SWITCHES" ] ||
+        printf '%s\n' 'GenericLanguage "ru" "ru" "utf-8"' 'AddVoice "ru" "MALE1" "silent_ru"' \
+            >>"$conf/modules/silent.conf"
     speech-dispatcher --run-single --timeout 0 --config-dir "$conf" \
         --communication-method unix_socket --socket-path "$socket" >"$conf/stdout.log" 2>&1 &
     SPEECHD_PID=$!
@@ -95,6 +102,12 @@ EOF
 # orca_start: Orca with a fresh profile of its own (no braille), speaking into speechd_start's
 # server; returns once it has said that it is on and has finished starting.
 orca_start() {
+    # Where Orca can, it reads each control in the voice of its language (off by default).
+    local speech=org.gnome.Orca.Speech:/org/gnome/orca/default/speech/
+    if gsettings list-keys "$speech" 2>/dev/null | grep -x auto-language-switching-ui >/dev/null; then
+        gsettings set "$speech" auto-language-switching-ui true
+        ORCA_SWITCHES=1
+    fi
     [ -n "$SPEECHD_PID" ] || speechd_start
     ORCA_LOG="$E2E_WORK/orca.log"
     ORCA_FROM=0
@@ -170,6 +183,12 @@ orca_heard() {
 
 times_heard() {
     heard | grep -oiE -- "$1" | wc -l
+}
+
+language_of() {
+    [ -n "$ORCA_SWITCHES" ] || return 0
+    grep -F -- "SPEECH OUTPUT: '$1'{" "$ORCA_LOG" | tail -n 1 |
+        sed -n "s/.*'lang': '\([a-z]*\)'.*/\1/p"
 }
 
 # lit TEXT: TEXT in that wording, its characters that mean something to a pattern escaped.

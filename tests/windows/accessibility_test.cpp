@@ -637,4 +637,78 @@ TEST_F(Accessibility, TheAboutWindowsTextsAreReadOnceAndItsAddressIsALink) {
     EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "a text twice";
 }
 
+// Each run of a text as "[run]language", through the text attributes a reader asks for.
+QString languageRuns(QWidget* label) {
+    QAccessibleTextInterface* read = iface(label)->textInterface();
+    if (!read)
+        return QStringLiteral("no text");
+    QString out;
+    for (int at = 0; at < read->characterCount();) {
+        int start = -1;
+        int end = -1;
+        const QString attributes = read->attributes(at, &start, &end);
+        if (start != at || end <= at)
+            return out + QStringLiteral("bad run %1..%2 at %3").arg(start).arg(end).arg(at);
+        QString language = QStringLiteral("none");
+        for (const QString& a : attributes.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            if (a.startsWith(QStringLiteral("language:")))
+                language = a.mid(9);
+        }
+        out += QLatin1Char('[') + read->text(start, end) + QLatin1Char(']') + language;
+        at = end;
+    }
+    return out;
+}
+
+// Russian texts are read in a Russian voice and English ones in an English voice, a text that
+// mixes them run by run.
+TEST_F(Accessibility, TextsTellTheLanguageOfEachRun) {
+    const Ui::TAbout& about = WindowProbe::ui(*about_);
+    const Ui::TForm3& name = WindowProbe::ui(*nameEntry_);
+    const QString author = about.Copyright->text().mid(7);
+    const std::vector<std::pair<QWidget*, QString>> cases = {
+        {name.Label1, QStringLiteral("[Введите имя:]ru")},
+        {about.Label2, QStringLiteral("[Tamlo ]en[это обыкновенные пятнашки но с более красивым "
+                                      "интэрфейсом]ru")},
+        {about.Copyright, QStringLiteral("[Автор: ]ru[") + author + QStringLiteral("]en")},
+        {about.ProductName, QStringLiteral("[Zembrolt (]en[пятнашки), ]ru[Version 2.6]en")},
+        {about.Label1, QStringLiteral("[About]en")},
+        {ui().Label1, QStringLiteral("[") + ui().Label1->text() + QStringLiteral("]en")},
+    };
+    for (const auto& [label, runs] : cases) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_EQ(languageRuns(label), runs);
+    }
+    EXPECT_TRUE(ui().Label1->text().startsWith(QStringLiteral("Tamlo ")));
+
+    // Signs and digits before the first letter go with it; a text of none is English.
+    tk::Label fixture;
+    const std::vector<std::pair<QString, QString>> texts = {
+        {QStringLiteral("(пятнашки) 15"), QStringLiteral("[(пятнашки) 15]ru")},
+        {QStringLiteral("15: ход"), QStringLiteral("[15: ход]ru")},
+        {QStringLiteral("15"), QStringLiteral("[15]en")},
+        {QString(), QString()},
+    };
+    for (const auto& [text, runs] : texts) {
+        fixture.setText(text);
+        EXPECT_EQ(languageRuns(&fixture), runs) << text.toStdString();
+    }
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 10, 0)
+    // From Qt 6.10 a control as a whole tells its locale too.
+    const std::vector<std::pair<QWidget*, QString>> locales = {
+        {nameEntry_, QStringLiteral("ru_RU")},      {name.Label1, QStringLiteral("ru_RU")},
+        {about.Copyright, QStringLiteral("ru_RU")}, {about_, QStringLiteral("en_US")},
+        {about.Label1, QStringLiteral("en_US")},    {about.Close_B, QStringLiteral("en_US")},
+    };
+    for (const auto& [control, locale] : locales) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        QAccessibleAttributesInterface* attributes = iface(control)->attributesInterface();
+        ASSERT_NE(attributes, nullptr);
+        EXPECT_EQ(attributes->attributeValue(QAccessible::Attribute::Locale).toLocale().name(),
+                  locale);
+    }
+#endif
+}
+
 } // namespace
