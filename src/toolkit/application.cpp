@@ -6,6 +6,9 @@
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "toolkit/fonts.h"
 #include "toolkit/window.h"
@@ -16,6 +19,19 @@ namespace {
 
 constexpr char kNoShm[] = "QT_XCB_NO_MITSHM";
 bool ownNoShm = false; // set by us, not by the player
+
+// Qt's Wayland plugin can hang as it goes: told to stop, its event thread may leave without the
+// read the main thread had prepared for it, and its frame thread then waits for that read for ever.
+// Nothing outside Qt reaches that state; once the main window has closed the table is saved and
+// nothing is left to do, so the process ends here instead.
+[[noreturn]] void endBeforeTeardown(int status) {
+#ifdef __SANITIZE_ADDRESS__
+    // Leaks are looked for at exit, which this skips.
+    __lsan_do_leak_check();
+#endif
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
 
 } // namespace
 
@@ -96,7 +112,10 @@ int Application::run() {
     if (!main)
         return 0;
     main->showFirst();
-    return exec();
+    const int status = exec();
+    if (platformName() == QLatin1String("wayland"))
+        endBeforeTeardown(status);
+    return status;
 }
 
 void Application::minimize() {

@@ -41,7 +41,8 @@ public:
     }
     Window* mainWindow() const { return main_; }
 
-    // Shows the main window and runs the event loop until it closes.
+    // Shows the main window and runs the event loop until it closes. On Wayland the process then
+    // ends there, with the loop's status.
     int run();
     void minimize();
 

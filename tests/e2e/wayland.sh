@@ -45,9 +45,13 @@ done
 # The driver saves beside itself, as the program does.
 mkdir "$work/game"
 cp "$driver" "$work/game/"
+# The driver's own watchdog stops a stuck event loop after 5 minutes; this one also catches a
+# process that hangs after its loop has ended.
 status=0
 (cd "$work/game" && env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=$socket \
-    QT_QPA_PLATFORM=wayland "./$(basename "$driver")") >"$work/driver.log" 2>&1 || status=$?
+    QT_QPA_PLATFORM=wayland timeout 330 "./$(basename "$driver")") >"$work/driver.log" 2>&1 ||
+    status=$?
+[ "$status" -ne 124 ] || fail "the driver did not end after its windows closed"
 [ "$status" -eq 0 ] || fail "the driver exited with status $status"
 [ -f "$work/game/list.dat" ] || fail "closing by the close button saved no list.dat"
 [ ! -s "$work/game/list.dat" ] || fail "the empty table was saved as $(stat -c %s "$work/game/list.dat") bytes"

@@ -15,9 +15,6 @@
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
-#ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include "title.h"
 #include "toolkit/application.h"
@@ -143,12 +140,6 @@ int main(int argc, char** argv) {
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, [] { fail("still running after 5 minutes"); });
     watchdog.start(300000);
-    const int status = app.run();
-    std::printf("closed with status %d\n", status);
-#ifdef __SANITIZE_ADDRESS__
-    // Qt unloads its Wayland plugins at exit, and a leak inside an unloaded library can be neither
-    // named nor suppressed: look for leaks while they are still loaded.
-    __lsan_do_leak_check();
-#endif
-    return status;
+    // Ends the process on Wayland, as the program's own does.
+    return app.run();
 }
