@@ -76,6 +76,21 @@ void followFocusLook(QObject* receiver, QEvent* event) {
             }
         }
         break;
+    case QEvent::KeyPress:
+        // The keys that move the focus or a grid's current cell: the player steers with them.
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            setKeyboardFocus(true);
+            break;
+        default:
+            break;
+        }
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         setKeyboardFocus(false);

@@ -213,6 +213,28 @@ TEST_F(Keyboard, TheResultsOpenedFromTheKeysShowTheCurrentCellAtOnce) {
     EXPECT_GT(dots, 0.3) << "the first row's name cell shows no dotted mark";
 }
 
+// Opened with the mouse, the results show no mark; an arrow that moves the current cell shows it.
+TEST_F(Keyboard, TheResultsOpenedWithTheMouseShowTheCellOnceAnArrowMovesIt) {
+    double before = -1;
+    double after = -1;
+    ModalScript script({[&](QWidget* m) {
+        auto* grid = m->findChild<tk::StringGrid*>();
+        if (QTest::qWaitForWindowActive(m) && QTest::qWaitFor([&] { return grid->hasFocus(); })) {
+            processPending();
+            before = markDots(m->screen()->grabWindow(m->winId()).toImage(), *grid, 1, 1);
+            press(grid, Qt::Key_Right);
+            processPending();
+            after = markDots(m->screen()->grabWindow(m->winId()).toImage(), *grid, 1, 1);
+        }
+        ModalScript::close(m);
+    }});
+    QTest::mouseClick(main_->windowHandle(), Qt::LeftButton, {},
+                      ui().SpeedButton3->geometry().center());
+    EXPECT_EQ(script.seen(), std::vector<QString>{"TF_Best"});
+    EXPECT_EQ(before, 0) << "a mark for the mouse player";
+    EXPECT_GT(after, 0.3) << "the arrow left the current cell unmarked";
+}
+
 // The rows and the first column that hold the counter's red digits, in device pixels.
 std::string digitsIn(QWidget* counter) {
     const QImage shown = counter->grab().toImage();
