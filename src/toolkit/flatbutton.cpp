@@ -21,7 +21,10 @@ QPixmap transparentGround(const QPixmap& glyph) {
     return shown;
 }
 
-FlatButton::FlatButton(QWidget* parent) : Clickable(parent) {}
+// The glyph reaches the button's outer pixels: the ring goes round it, on what lies beneath.
+FlatButton::FlatButton(QWidget* parent) : Clickable(parent) {
+    setFocusRingOutside(*this, kFocusRingWidth);
+}
 
 void FlatButton::setSource(const QString& name) {
     source_ = name;
@@ -66,8 +69,6 @@ void FlatButton::paintEvent(QPaintEvent*) {
         drawEdge(p, rect(), Edge::Sunken);
     else if (underMouse())
         drawEdge(p, rect(), Edge::Raised);
-    if (showsFocus(*this))
-        drawFocusRect(p, rect());
 }
 
 void FlatButton::keyPressEvent(QKeyEvent* event) {

@@ -153,8 +153,8 @@ void Picture::paintEvent(QPaintEvent*) {
     } else {
         p.drawPixmap(0, 0, picture_);
     }
-    if (showsFocus(*this))
-        drawFocusRect(p, rect().adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset));
+    if (showsFocus(*this) && !hasFocusRingOutside(*this))
+        drawFocusRing(p, rect().adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset));
 }
 
 void Picture::mousePressEvent(QMouseEvent* event) {

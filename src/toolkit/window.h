@@ -27,6 +27,12 @@ bool isEnter(const QKeyEvent* event);
 bool showsFocus(const QWidget& control);
 // What showsFocus() follows; the application passes every event by.
 void followFocusLook(QObject* receiver, QEvent* event);
+// A control whose own pixels leave no room for its focus ring: the ring lies `margin` pixels
+// outside it (with the white band beyond, on a ground that runs from dark to light), drawn by the
+// widgets beneath, to which the application passes every paint event once they have painted.
+void setFocusRingOutside(QWidget& control, int margin, bool halo = false);
+bool hasFocusRingOutside(const QWidget& control);
+void paintFocusRingOn(QObject* receiver, QEvent* event);
 
 class Window : public QWidget {
     Q_OBJECT
