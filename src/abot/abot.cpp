@@ -7,6 +7,7 @@
 #include "abot_settings.h"
 #include "toolkit/application.h"
 #include "toolkit/shell.h"
+#include "toolkit/window.h"
 #include "version.h"
 
 namespace {
@@ -26,6 +27,8 @@ TAbout::TAbout(QWidget& owner, const tk::FramePictures& frame, const tk::Picture
     ui->Label4->setCaption(QStringLiteral("E-Mail: ") + QString::fromUtf8(kEmail));
     // The logo is named by what a click on it does; the e-mail line says the address.
     ui->ProgramIcon->setAccessibleName(QStringLiteral("Write to the author"));
+    // The logo fills its rectangle: its ring goes round it, white on the black panel.
+    tk::setFocusRingOutside(*ui->ProgramIcon, 3, true);
     // A reader reads a dialog's labels of three words or more as it opens: the version is read
     // with the name above it, and the sentence, shown on two lines, once, from its first, each
     // once in a review too.

@@ -10,10 +10,12 @@
 
 #include "game/resultsfile.h"
 #include "toolkit/application.h"
+#include "toolkit/edge.h"
 #include "toolkit/flatbutton.h"
 #include "toolkit/fonts.h"
 #include "toolkit/frame.h"
 #include "toolkit/text.h"
+#include "toolkit/window.h"
 #include "version.h"
 
 namespace {
@@ -67,6 +69,8 @@ Tmain::Tmain(std::filesystem::path listFile, SeedSource seed, std::unique_ptr<tk
             tk::handler(this, &Tmain::SpeedButton3Click));
     connect(ui->Hide_B, &tk::FlatButton::clicked, this, tk::handler(this, &Tmain::Hide_BClick));
     connect(ui->Close_B, &tk::FlatButton::clicked, this, tk::handler(this, &Tmain::Close_BClick));
+    // On the band, dark at the top and light below: black alone would fade beside it.
+    tk::setFocusRingOutside(*ui->SpeedButton1, tk::kFocusRingWidth, true);
     new tk::DragStrip(*this, kStripWidth);
 }
 

@@ -104,7 +104,9 @@ void Application::adopt(Window* w) {
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     followFocusLook(receiver, event);
-    return QApplication::notify(receiver, event);
+    const bool done = QApplication::notify(receiver, event);
+    paintFocusRingOn(receiver, event);
+    return done;
 }
 
 int Application::run() {

@@ -41,4 +41,26 @@ inline void drawFocusRect(QPainter& p, const QRect& r) {
     p.restore();
 }
 
+// The focus ring: a solid black band two pixels wide on the rectangle's outermost pixels, at
+// 3 : 1 or more against the faces and strips it is drawn on. Its corners are left out, clear of a
+// tile's rounded rim. Where the ground runs from dark to light, a white band just outside it
+// stands out where the black does not.
+inline constexpr int kFocusRingWidth = 2;
+inline void drawFocusRing(QPainter& p, const QRect& r, bool halo = false) {
+    const auto band = [&p](const QRect& r, const QColor& colour) {
+        const int w = kFocusRingWidth;
+        const int along = r.width() - 2 * w;
+        const int down = r.height() - 2 * w;
+        p.fillRect(QRect(r.left() + w, r.top(), along, w), colour);
+        p.fillRect(QRect(r.left() + w, r.bottom() - w + 1, along, w), colour);
+        p.fillRect(QRect(r.left(), r.top() + w, w, down), colour);
+        p.fillRect(QRect(r.right() - w + 1, r.top() + w, w, down), colour);
+    };
+    band(r, QColor(0, 0, 0));
+    if (halo) {
+        const int w = kFocusRingWidth;
+        band(r.adjusted(-w, -w, w, w), QColor(255, 255, 255));
+    }
+}
+
 } // namespace tk

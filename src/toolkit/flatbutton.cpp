@@ -21,7 +21,10 @@ QPixmap transparentGround(const QPixmap& glyph) {
     return shown;
 }
 
-FlatButton::FlatButton(QWidget* parent) : Clickable(parent) {}
+// The glyph reaches the button's outer pixels: the ring goes round it, on what lies beneath.
+FlatButton::FlatButton(QWidget* parent) : Clickable(parent) {
+    setFocusRingOutside(*this, kFocusRingWidth);
+}
 
 void FlatButton::setSource(const QString& name) {
     source_ = name;
@@ -84,8 +87,6 @@ void FlatButton::paintEvent(QPaintEvent*) {
         if (underMouse())
             drawEdge(p, rect(), Edge::Raised);
     }
-    if (showsFocus(*this))
-        drawFocusRect(p, rect());
 }
 
 void FlatButton::keyPressEvent(QKeyEvent* event) {

@@ -227,8 +227,8 @@ void Picture::paintEvent(QPaintEvent* event) {
     } else {
         drawInBands(p, rect(), spans, [&] { p.drawPixmap(0, 0, picture_); });
     }
-    if (showsFocus(*this))
-        drawFocusRect(p, rect().adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset));
+    if (showsFocus(*this) && !hasFocusRingOutside(*this))
+        drawFocusRing(p, rect().adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset));
 }
 
 void Picture::mousePressEvent(QMouseEvent* event) {

@@ -93,8 +93,9 @@ public:
     void followScale();
     Canvas& canvas() { return canvas_; }
 
-    // The focus rectangle keeps this far inside the picture's edge.
-    static constexpr int kFocusInset = 2;
+    // The focus ring lies this far inside the picture's edge: inside a tile's rim with one pixel
+    // of the face between, where black stands out from every face.
+    static constexpr int kFocusInset = 5;
 
 signals:
     // Any button, before a left press presses the control; the release comes to the pressed

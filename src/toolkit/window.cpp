@@ -4,9 +4,11 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScreen>
 
 #include "toolkit/application.h"
+#include "toolkit/edge.h"
 #include "toolkit/fonts.h"
 
 namespace tk {
@@ -42,15 +44,83 @@ namespace {
 // see it in the next.
 bool keyboardFocus = false;
 
+const char* const kRingOutside = "tamloFocusRingOutside";
+const char* const kRingHalo = "tamloFocusRingHalo";
+
+// The ring of a control that draws it outside itself, in its parent's coordinates; null if none.
+QRect ringOutside(const QWidget& control) {
+    const int margin = control.property(kRingOutside).toInt();
+    if (margin <= 0 || !control.parentWidget())
+        return {};
+    return control.geometry().adjusted(-margin, -margin, margin, margin);
+}
+
+bool ringHalo(const QWidget& control) {
+    return control.property(kRingHalo).toBool();
+}
+
+// Whether `widget` paints before the control and beneath it: an ancestor, or one stacked under
+// it, or a child of one of those.
+bool liesBeneath(const QWidget& widget, const QWidget& control) {
+    if (widget.isAncestorOf(&control))
+        return true;
+    const QWidget* parent = control.parentWidget();
+    const QWidget* sibling = &widget;
+    while (sibling && sibling->parentWidget() != parent)
+        sibling = sibling->parentWidget();
+    if (!sibling || sibling == &control)
+        return false;
+    const QObjectList& stack = parent->children();
+    return stack.indexOf(sibling) < stack.indexOf(&control);
+}
+
+// The control and what lies beneath its ring outside it.
+void repaintAround(QWidget& control) {
+    control.update();
+    if (const QRect ring = ringOutside(control); !ring.isNull()) {
+        const int halo = ringHalo(control) ? kFocusRingWidth : 0;
+        control.parentWidget()->update(ring.adjusted(-halo, -halo, halo, halo));
+    }
+}
+
 void setKeyboardFocus(bool on) {
     if (keyboardFocus == on)
         return;
     keyboardFocus = on;
     if (QWidget* focus = QApplication::focusWidget())
-        focus->update();
+        repaintAround(*focus);
 }
 
 } // namespace
+
+void setFocusRingOutside(QWidget& control, int margin, bool halo) {
+    control.setProperty(kRingOutside, margin);
+    control.setProperty(kRingHalo, halo);
+}
+
+bool hasFocusRingOutside(const QWidget& control) {
+    return !ringOutside(control).isNull();
+}
+
+void paintFocusRingOn(QObject* receiver, QEvent* event) {
+    if (event->type() != QEvent::Paint || !receiver->isWidgetType())
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !showsFocus(*focus))
+        return;
+    const QRect ring = ringOutside(*focus);
+    auto* beneath = static_cast<QWidget*>(receiver);
+    if (ring.isNull() || beneath->window() != focus->window() || !liesBeneath(*beneath, *focus))
+        return;
+    const QRect here(beneath->mapFrom(focus->window(), focus->parentWidget()->mapTo(
+                                                           focus->window(), ring.topLeft())),
+                     ring.size());
+    const int halo = ringHalo(*focus) ? kFocusRingWidth : 0;
+    if (!here.adjusted(-halo, -halo, halo, halo).intersects(beneath->rect()))
+        return;
+    QPainter p(beneath);
+    drawFocusRing(p, here, halo > 0);
+}
 
 bool showsFocus(const QWidget& control) {
     return keyboardFocus && control.hasFocus();
@@ -67,6 +137,7 @@ void followFocusLook(QObject* receiver, QEvent* event) {
             case Qt::BacktabFocusReason:
             case Qt::ShortcutFocusReason:
                 setKeyboardFocus(true);
+                repaintAround(*static_cast<QWidget*>(receiver));
                 break;
             case Qt::MouseFocusReason:
                 setKeyboardFocus(false);
@@ -74,6 +145,25 @@ void followFocusLook(QObject* receiver, QEvent* event) {
             default:
                 break;
             }
+        }
+        break;
+    case QEvent::FocusOut:
+        if (receiver->isWidgetType())
+            repaintAround(*static_cast<QWidget*>(receiver));
+        break;
+    case QEvent::KeyPress:
+        // The keys that move the focus or a grid's current cell: the player steers with them.
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            setKeyboardFocus(true);
+            break;
+        default:
+            break;
         }
         break;
     case QEvent::MouseButtonPress:

@@ -20,12 +20,18 @@ void placeFirstTime(QWidget& window, bool onDesktop = false);
 bool isEnter(const QKeyEvent* event);
 
 // Whether the control shows that it has the keyboard focus: only after a focus change that Qt
-// tells came from the keys (Tab, Shift+Tab, or a key that moved it), until the mouse is pressed
-// or the mouse moves the focus, as desktop toolkits do. A move the program makes itself, or the
-// return to a window, keeps the look as it was.
+// tells came from the keys, or a key that steers (Tab, Shift+Tab, an arrow), until the mouse is
+// pressed or the mouse moves the focus, as desktop toolkits do. A move the program makes itself, or
+// the return to a window, keeps the look as it was.
 bool showsFocus(const QWidget& control);
 // What showsFocus() follows; the application passes every event by.
 void followFocusLook(QObject* receiver, QEvent* event);
+// A control whose own pixels leave no room for its focus ring: the ring lies `margin` pixels
+// outside it (with the white band beyond, on a ground that runs from dark to light), drawn by the
+// widgets beneath, to which the application passes every paint event once they have painted.
+void setFocusRingOutside(QWidget& control, int margin, bool halo = false);
+bool hasFocusRingOutside(const QWidget& control);
+void paintFocusRingOn(QObject* receiver, QEvent* event);
 
 class Window : public QWidget {
     Q_OBJECT

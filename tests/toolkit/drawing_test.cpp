@@ -372,22 +372,12 @@ std::vector<QPoint> focusDots(const QRect& r) {
     return dots;
 }
 
-// Each focusable control, Tab by Tab: the focused one shows its dotted rectangle, every dot the
+// The counter and the link, Tab by Tab: the focused one shows its dotted rectangle, every dot the
 // inverse of what lies beneath, and nothing else on the window changes; a mouse press takes the
 // look away again.
 TEST(FocusLook, DottedInvertedRectangleOnceTheKeysMoveTheFocusAndNoneAfterTheMouse) {
     tk::Window window;
     navyWindow(window, QSize(200, 100));
-    auto* button = new tk::FlatButton(&window);
-    button->setGeometry(10, 10, 19, 19);
-    button->setGlyph(patternGlyph());
-    auto* picture = new tk::Picture(&window);
-    picture->setGeometry(40, 10, 50, 50);
-    QPixmap tile(50 * scale(), 50 * scale());
-    tile.fill(QColor(230, 200, 40));
-    tile.setDevicePixelRatio(scale());
-    picture->setPicture(tile);
-    QObject::connect(picture, &tk::Picture::clicked, [] {});
     auto* text = new tk::StaticText(&window);
     text->setGeometry(100, 10, 75, 25);
     text->setText(QStringLiteral("12"));
@@ -399,8 +389,6 @@ TEST(FocusLook, DottedInvertedRectangleOnceTheKeysMoveTheFocusAndNoneAfterTheMou
         QRect outline; // window coordinates
     };
     const std::vector<Case> cases = {
-        {button, QRect(10, 10, 19, 19)},
-        {picture, QRect(42, 12, 46, 46)},
         {text, QRect(102, 12, 71, 21)},
         {label, QRect(100, 50, 60, 16)},
     };

@@ -4,6 +4,9 @@
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
+#include <cmath>
+#include <iostream>
 #include <string>
 
 #include "modalscript.h"
@@ -213,6 +216,28 @@ TEST_F(Keyboard, TheResultsOpenedFromTheKeysShowTheCurrentCellAtOnce) {
     EXPECT_GT(dots, 0.3) << "the first row's name cell shows no dotted mark";
 }
 
+// Opened with the mouse, the results show no mark; an arrow that moves the current cell shows it.
+TEST_F(Keyboard, TheResultsOpenedWithTheMouseShowTheCellOnceAnArrowMovesIt) {
+    double before = -1;
+    double after = -1;
+    ModalScript script({[&](QWidget* m) {
+        auto* grid = m->findChild<tk::StringGrid*>();
+        if (QTest::qWaitForWindowActive(m) && QTest::qWaitFor([&] { return grid->hasFocus(); })) {
+            processPending();
+            before = markDots(m->screen()->grabWindow(m->winId()).toImage(), *grid, 1, 1);
+            press(grid, Qt::Key_Right);
+            processPending();
+            after = markDots(m->screen()->grabWindow(m->winId()).toImage(), *grid, 1, 1);
+        }
+        ModalScript::close(m);
+    }});
+    QTest::mouseClick(main_->windowHandle(), Qt::LeftButton, {},
+                      ui().SpeedButton3->geometry().center());
+    EXPECT_EQ(script.seen(), std::vector<QString>{"TF_Best"});
+    EXPECT_EQ(before, 0) << "a mark for the mouse player";
+    EXPECT_GT(after, 0.3) << "the arrow left the current cell unmarked";
+}
+
 // The rows and the first column that hold the counter's red digits, in device pixels.
 std::string digitsIn(QWidget* counter) {
     const QImage shown = counter->grab().toImage();
@@ -250,6 +275,117 @@ TEST_F(CounterDigits, StayWhereTheyAreWhenTheKeysReachTheCounters) {
         press(main_, Qt::Key_Tab);
         EXPECT_EQ(digitsIn(counter), before) << name << " after the focus";
     }
+}
+
+// WCAG's relative luminance and the contrast of two colours.
+double luminance(QRgb c) {
+    const auto channel = [](int v) {
+        const double x = v / 255.0;
+        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+double contrast(QRgb a, QRgb b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+struct RingCase {
+    const char* name;
+    QWidget* widget;
+    int inset; // from the control's edge to the ring's outer side, < 0 outside
+    bool halo;
+};
+
+// Tabs to the control in its window, grabs it focused, takes the look away with a press at
+// `idle`, where a press does nothing, and compares.
+void expectRing(QWidget* window, const RingCase& c, QPoint idle) {
+    SCOPED_TRACE(c.name);
+    const int s = qRound(window->devicePixelRatioF());
+    const int w = 2 * s;
+    const QRgb black = qRgb(0, 0, 0);
+    const QRgb white = qRgb(255, 255, 255);
+    // Reached by Tab, even where the focus lies already.
+    for (int i = 0; i < 30 && (i == 0 || window->focusWidget() != c.widget); ++i)
+        press(window, Qt::Key_Tab);
+    ASSERT_EQ(window->focusWidget(), c.widget);
+    processPending();
+    const QImage focused = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, idle);
+    processPending();
+    ASSERT_EQ(window->focusWidget(), c.widget);
+    const QImage rest = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect control(c.widget->mapTo(window, QPoint(0, 0)) * s, c.widget->size() * s);
+    const QRect outer = control.adjusted(c.inset * s, c.inset * s, -c.inset * s, -c.inset * s);
+    const QRect inner = outer.adjusted(w, w, -w, -w);
+    const QRect halo = c.halo ? outer.adjusted(-w, -w, w, w) : outer;
+    // The band between two rectangles, its corner squares left out.
+    const auto onBand = [](const QRect& out, const QRect& in, const QPoint& p) {
+        const bool inX = p.x() >= in.left() && p.x() <= in.right();
+        const bool inY = p.y() >= in.top() && p.y() <= in.bottom();
+        return out.contains(p) && !in.contains(p) && (inX || inY);
+    };
+    double change = 100;
+    for (int y = 0; y < rest.height(); ++y) {
+        for (int x = 0; x < rest.width(); ++x) {
+            const QPoint p(x, y);
+            const QRgb now = focused.pixel(p);
+            if (onBand(outer, inner, p)) {
+                ASSERT_EQ(now, black) << "ring pixel " << x << "," << y;
+                double seen = contrast(now, rest.pixel(p));
+                // Its partner in the white band, where nothing stacked above hides it.
+                const QPoint step(x < inner.left()    ? -w
+                                  : x > inner.right() ? w
+                                                      : 0,
+                                  y < inner.top()      ? -w
+                                  : y > inner.bottom() ? w
+                                                       : 0);
+                const QPoint partner = p + step;
+                if (c.halo && focused.rect().contains(partner) && focused.pixel(partner) == white)
+                    seen = std::max(seen, contrast(white, rest.pixel(partner)));
+                change = std::min(change, seen);
+            } else if (onBand(halo, outer, p) && now != rest.pixel(p)) {
+                ASSERT_EQ(now, white) << "band pixel " << x << "," << y;
+            } else {
+                ASSERT_EQ(now, rest.pixel(p)) << "pixel " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GE(change, 3.0) << "against what the mouse player sees there";
+    std::cout << c.name << " at scale " << s << ": " << w << " device px, contrast " << change
+              << "\n";
+}
+
+using FocusRing = WindowsTest;
+
+// At scales 1 and 2: the control that the keys reach shows a solid black ring two logical pixels
+// deep, 3 : 1 against what the mouse player sees there (or its white band beyond is, where the
+// ground is dark), and nothing else of the window changes: the control's face and picture stay.
+TEST_F(FocusRing, IsTwoPixelsPerScaleAndStandsOutWithoutCoveringTheControl) {
+    setBoard(kMixed);
+    // A press on the band does nothing.
+    const QPoint band(4, 40);
+    for (const RingCase& c : {RingCase{"tile", cellAt(1), 5, false},
+                              RingCase{"Best Results", ui().SpeedButton3, -2, false},
+                              RingCase{"Close", ui().Close_B, -2, false},
+                              RingCase{"New Game", ui().SpeedButton1, -2, true}})
+        expectRing(main_, c, band);
+    bool seen = false;
+    ModalScript script({[&](QWidget* m) {
+        if (QTest::qWaitForWindowActive(m)) {
+            auto* logo = m->findChild<QWidget*>(QStringLiteral("ProgramIcon"));
+            // On the panel, below the texts.
+            expectRing(m, {"logo", logo, -3, true}, QPoint(150, 150));
+            seen = true;
+        }
+        ModalScript::close(m);
+    }});
+    QTest::mouseClick(main_->windowHandle(), Qt::LeftButton, {},
+                      ui().SpeedButton2->geometry().center());
+    EXPECT_EQ(script.seen(), std::vector<QString>{"TAbout"});
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(Keyboard, TwoKeysWinTheGameAndRankItAndThenKeysDoNothing) {
