@@ -3,6 +3,7 @@
 #include "ui_abot.h"
 
 #include <QKeyEvent>
+#include <initializer_list>
 
 #include "abot_settings.h"
 #include "toolkit/application.h"
@@ -27,8 +28,10 @@ TAbout::TAbout(QWidget& owner, const tk::FramePictures& frame, const tk::Picture
     ui->Label4->setCaption(QStringLiteral("E-Mail: ") + QString::fromUtf8(kEmail));
     // The logo does what the e-mail line does, so a screen reader names it alike.
     ui->ProgramIcon->setAccessibleName(ui->Label4->text());
-    // The logo fills its rectangle: its ring goes round it, white on the black panel.
-    tk::setFocusRingOutside(*ui->ProgramIcon, 3, true);
+    // The logo fills its rectangle and the text runs to its edges: their rings go round them,
+    // white on the black panel.
+    for (QWidget* onPanel : std::initializer_list<QWidget*>{ui->ProgramIcon, ui->Label4})
+        tk::setFocusRingOutside(*onPanel, 3, true);
     // A reader reads a dialog's labels of three words or more as it opens: the short ones are
     // named with the line beside them, and the sentence, shown on two lines, is read once,
     // from its first.
