@@ -3,6 +3,7 @@
 #include "ui_abot.h"
 
 #include <QKeyEvent>
+#include <initializer_list>
 
 #include "abot_settings.h"
 #include "toolkit/application.h"
@@ -27,8 +28,10 @@ TAbout::TAbout(QWidget& owner, const tk::FramePictures& frame, const tk::Picture
     ui->Label4->setCaption(QStringLiteral("E-Mail: ") + QString::fromUtf8(kEmail));
     // The logo is named by what a click on it does; the e-mail line says the address.
     ui->ProgramIcon->setAccessibleName(QStringLiteral("Write to the author"));
-    // The logo fills its rectangle: its ring goes round it, white on the black panel.
-    tk::setFocusRingOutside(*ui->ProgramIcon, 3, true);
+    // The logo fills its rectangle and the text runs to its edges: their rings go round them,
+    // white on the black panel.
+    for (QWidget* onPanel : std::initializer_list<QWidget*>{ui->ProgramIcon, ui->Label4})
+        tk::setFocusRingOutside(*onPanel, 3, true);
     // A reader reads a dialog's labels of three words or more as it opens: the version is read
     // with the name above it, and the sentence, shown on two lines, once, from its first, each
     // once in a review too.

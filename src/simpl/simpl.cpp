@@ -69,8 +69,10 @@ Tmain::Tmain(std::filesystem::path listFile, SeedSource seed, std::unique_ptr<tk
             tk::handler(this, &Tmain::SpeedButton3Click));
     connect(ui->Hide_B, &tk::FlatButton::clicked, this, tk::handler(this, &Tmain::Hide_BClick));
     connect(ui->Close_B, &tk::FlatButton::clicked, this, tk::handler(this, &Tmain::Close_BClick));
-    // On the band, dark at the top and light below: black alone would fade beside it.
-    tk::setFocusRingOutside(*ui->SpeedButton1, tk::kFocusRingWidth, true);
+    // On the band, dark at the top and light below: black alone would fade beside them. The
+    // counters' digits reach their edges.
+    for (QWidget* onBand : std::initializer_list<QWidget*>{ui->klik, ui->SpeedButton1, ui->sk})
+        tk::setFocusRingOutside(*onBand, tk::kFocusRingWidth, true);
     new tk::DragStrip(*this, kStripWidth);
 }
 

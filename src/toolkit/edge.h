@@ -23,24 +23,6 @@ inline void drawEdge(QPainter& p, const QRect& r, Edge edge) {
     p.fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 1), bottomRight);
 }
 
-// The focus rectangle: every other pixel of the rectangle's outline inverted, so that it shows on
-// any ground, at whole logical pixels at any scale.
-inline void drawFocusRect(QPainter& p, const QRect& r) {
-    p.save();
-    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    const QColor invert(255, 255, 255);
-    for (int x = r.left(); x <= r.right(); x += 2) {
-        p.fillRect(QRect(x, r.top(), 1, 1), invert);
-        p.fillRect(QRect(x, r.bottom(), 1, 1), invert);
-    }
-    // The corners are the horizontal lines' already.
-    for (int y = r.top() + 2; y < r.bottom(); y += 2) {
-        p.fillRect(QRect(r.left(), y, 1, 1), invert);
-        p.fillRect(QRect(r.right(), y, 1, 1), invert);
-    }
-    p.restore();
-}
-
 // The focus ring: a solid black band two pixels wide on the rectangle's outermost pixels, at
 // 3 : 1 or more against the faces and strips it is drawn on. Its corners are left out, clear of a
 // tile's rounded rim. Where the ground runs from dark to light, a white band just outside it

@@ -50,8 +50,6 @@ void LinkLabel::paintEvent(QPaintEvent*) {
     style()->drawItemText(&p, rect(),
                           kLabelAlignment | Qt::TextExpandTabs | Qt::TextForceLeftToRight,
                           palette(), isEnabled(), text(), foregroundRole());
-    if (showsFocus(*this))
-        drawFocusRect(p, rect());
 }
 
 void LinkLabel::showEvent(QShowEvent* event) {
@@ -83,9 +81,6 @@ void StaticText::paintEvent(QPaintEvent*) {
                               Qt::TextForceLeftToRight,
                           palette(), isEnabled(), text_, foregroundRole());
     drawEdge(p, rect(), Edge::Sunken);
-    // Inside the edge, clear of the caption that runs up to it.
-    if (showsFocus(*this))
-        drawFocusRect(p, rect().adjusted(2, 2, -2, -2));
 }
 
 } // namespace tk

@@ -367,17 +367,20 @@ TEST_F(FocusRing, IsTwoPixelsPerScaleAndStandsOutWithoutCoveringTheControl) {
     setBoard(kMixed);
     // A press on the band does nothing.
     const QPoint band(4, 40);
-    for (const RingCase& c : {RingCase{"tile", cellAt(1), 5, false},
-                              RingCase{"Best Results", ui().SpeedButton3, -2, false},
-                              RingCase{"Close", ui().Close_B, -2, false},
-                              RingCase{"New Game", ui().SpeedButton1, -2, true}})
+    for (const RingCase& c :
+         {RingCase{"tile", cellAt(1), 5, false},
+          RingCase{"Best Results", ui().SpeedButton3, -2, false},
+          RingCase{"Close", ui().Close_B, -2, false},
+          RingCase{"New Game", ui().SpeedButton1, -2, true},
+          RingCase{"Clicks", ui().klik, -2, true}, RingCase{"Seconds", ui().sk, -2, true}})
         expectRing(main_, c, band);
     bool seen = false;
     ModalScript script({[&](QWidget* m) {
         if (QTest::qWaitForWindowActive(m)) {
-            auto* logo = m->findChild<QWidget*>(QStringLiteral("ProgramIcon"));
             // On the panel, below the texts.
-            expectRing(m, {"logo", logo, -3, true}, QPoint(150, 150));
+            for (const char* name : {"ProgramIcon", "Label4"})
+                expectRing(m, {name, m->findChild<QWidget*>(QLatin1String(name)), -3, true},
+                           QPoint(150, 150));
             seen = true;
         }
         ModalScript::close(m);
