@@ -315,17 +315,15 @@ void Tmain::N4Click() {
     game_.newGame(random_, [this](game::position p) { paintFace(p); });
     showCounters();
     // The player goes on at the board, where a reader says where the new deal's empty cell is.
-    // The cell is named before it takes the focus, the others after: a reader takes in every
-    // change before it says the focused cell.
-    const game::position entry = boardEntry();
-    setBoardStop(entry);
-    nameCell(entry);
-    describeCell(entry);
-    cell(entry)->setFocus(Qt::OtherFocusReason);
+    // Every cell is told before the focus moves: Orca 48 then reads the entry's description,
+    // which it missed now and then when the others were told after.
     for (game::position p = 1; p <= game::kCells; ++p) {
         nameCell(p);
         describeCell(p);
     }
+    const game::position entry = boardEntry();
+    setBoardStop(entry);
+    cell(entry)->setFocus(Qt::OtherFocusReason);
     tellResult();
 }
 
