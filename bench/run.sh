@@ -280,7 +280,9 @@ QT_QPA_PLATFORM=offscreen "$build/bench/growth/growth" 10000 0 >"$work/growth-of
     2>/dev/null || true
 "$build/bench/growth/growth" 10000 30 >"$work/growth-x11.txt" 2>/dev/null || true
 printf '  %-40s %12s %12s\n' "" "offscreen" "X11"
-keys=$(cat "$work/growth-x11.txt" "$work/growth-offscreen.txt" | head -n 1 | tr ' ' '\n' |
+# The first line of the two files without `head`: cat would die of SIGPIPE writing the second
+# file after head left, and under pipefail that ended the whole run here.
+keys=$(awk 'NR == 1' "$work/growth-x11.txt" "$work/growth-offscreen.txt" | tr ' ' '\n' |
     sed -n 's/=.*//p')
 for f in $keys; do
     printf '  %-40s %12s %12s\n' "$f" "$(field "$f" "$work/growth-offscreen.txt")" \
