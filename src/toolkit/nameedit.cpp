@@ -47,7 +47,6 @@ void NameEdit::refuse() {
 NameEdit::NameEdit(QWidget* parent) : QLineEdit(nullptr) {
     setParent(parent);
     setMaxLength(15);
-    setValidator(new AnsiValidator(this));
     // The edge is drawn here, over the ground the style fills; the text keeps clear of it and of
     // one more pixel at either end.
     setFrame(false);
@@ -86,7 +85,11 @@ void NameEdit::changeEvent(QEvent* event) {
     QLineEdit::changeEvent(event);
 }
 
+// Nothing reaches a hidden edit's text from the keys, and the validator's code need not be read
+// in for a dialog nobody has opened.
 void NameEdit::showEvent(QShowEvent* event) {
+    if (!validator())
+        setValidator(new AnsiValidator(this));
     if (fontPending_) {
         fontPending_ = false;
         QEvent fontChange(QEvent::FontChange);
