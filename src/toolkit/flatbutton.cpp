@@ -21,9 +21,10 @@ QPixmap transparentGround(const QPixmap& glyph) {
     return shown;
 }
 
-// The glyph reaches the button's outer pixels: the ring goes round it, on what lies beneath.
+// The glyph reaches the button's outer pixels: the ring goes round it, on what lies beneath, and
+// onto the glyph's ground between whole scales.
 FlatButton::FlatButton(QWidget* parent) : Clickable(parent) {
-    setFocusRingOutside(*this, kFocusRingWidth);
+    setFocusRingOutside(*this, kFocusRingWidth, false, RingGrowth::Inwards);
 }
 
 void FlatButton::setSource(const QString& name) {
