@@ -404,10 +404,10 @@ void expectRing(QWidget* window, const RingCase& c, QPoint idle) {
 
 using FocusRing = WindowsTest;
 
-// At every scale: the control that the keys reach shows a solid black ring two pixels deep at
-// scale 1, as many more as the scale, rounded up; 3 : 1 against what the mouse player sees there
-// (or its white band beyond is, where the ground is dark), and nothing else of the window changes:
-// the control's face and picture stay.
+// At every scale, in every window: the control that the keys reach shows a solid black ring two
+// pixels deep at scale 1, as many more as the scale, rounded up; 3 : 1 against what the mouse
+// player sees there (or its white band beyond is, where the ground is dark), and nothing else of
+// the window changes: the control's face and picture stay.
 TEST_F(FocusRing, IsTwoPixelsPerScaleAndStandsOutWithoutCoveringTheControl) {
     setBoard(kMixed);
     // Every face a tile shows; the pressed one as a press leaves it.
@@ -443,6 +443,24 @@ TEST_F(FocusRing, IsTwoPixelsPerScaleAndStandsOutWithoutCoveringTheControl) {
     QTest::mouseClick(main_->windowHandle(), Qt::LeftButton, {},
                       ui().SpeedButton2->geometry().center());
     EXPECT_EQ(script.seen(), std::vector<QString>{"TAbout"});
+    EXPECT_TRUE(seen);
+    // The name dialog's edit, after the keys that won: round its edge, on the frame.
+    seen = false;
+    ModalScript naming(
+        {[&](QWidget* m) {
+             if (QTest::qWaitForWindowActive(m)) {
+                 typeText(keyTarget(m), QStringLiteral("Ann"));
+                 // A press on the frame below it.
+                 expectRing(m, {"name edit", keyTarget(m), -2, true}, QPoint(100, 53));
+                 seen = true;
+             }
+             ModalScript::close(m);
+         },
+         [](QWidget* m) { ModalScript::close(m); }});
+    setTwoMovesFromSolved();
+    press(main_, Qt::Key_Left);
+    press(main_, Qt::Key_Left);
+    EXPECT_EQ(naming.seen(), (std::vector<QString>{"TForm3", "TF_Best"}));
     EXPECT_TRUE(seen);
 }
 
