@@ -274,6 +274,7 @@ TEST_F(CounterDigits, StayWhereTheyAreWhenTheKeysReachTheCounters) {
         EXPECT_EQ(digitsIn(counter), before) << name << " with the focus";
         press(main_, Qt::Key_Tab);
         EXPECT_EQ(digitsIn(counter), before) << name << " after the focus";
+        std::cout << name << " at scale " << main_->devicePixelRatioF() << ": " << before << "\n";
     }
 }
 
