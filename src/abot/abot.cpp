@@ -29,9 +29,10 @@ TAbout::TAbout(QWidget& owner, const tk::FramePictures& frame, const tk::Picture
     // The logo is named by what a click on it does; the e-mail line says the address.
     ui->ProgramIcon->setAccessibleName(QStringLiteral("Write to the author"));
     // The logo fills its rectangle and the text runs to its edges: their rings go round them,
-    // white on the black panel.
-    for (QWidget* onPanel : std::initializer_list<QWidget*>{ui->ProgramIcon, ui->Label4})
-        tk::setFocusRingOutside(*onPanel, 3, true);
+    // white on the black panel. The logo's keeps next to it, clear of the panel's edge at any
+    // scale.
+    tk::setFocusRingOutside(*ui->ProgramIcon, tk::kFocusRingWidth, true);
+    tk::setFocusRingOutside(*ui->Label4, 3, true);
     // A reader reads a dialog's labels of three words or more as it opens: the version is read
     // with the name above it, and the sentence, shown on two lines, once, from its first, each
     // once in a review too.

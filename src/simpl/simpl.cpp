@@ -70,9 +70,10 @@ Tmain::Tmain(std::filesystem::path listFile, SeedSource seed, std::unique_ptr<tk
     connect(ui->Hide_B, &tk::FlatButton::clicked, this, tk::handler(this, &Tmain::Hide_BClick));
     connect(ui->Close_B, &tk::FlatButton::clicked, this, tk::handler(this, &Tmain::Close_BClick));
     // On the band, dark at the top and light below: black alone would fade beside them. The
-    // counters' digits reach their edges.
-    for (QWidget* onBand : std::initializer_list<QWidget*>{ui->klik, ui->SpeedButton1, ui->sk})
-        tk::setFocusRingOutside(*onBand, tk::kFocusRingWidth, true);
+    // counters' digits reach their edges; the button's glyph leaves its ground round it.
+    for (QWidget* counter : std::initializer_list<QWidget*>{ui->klik, ui->sk})
+        tk::setFocusRingOutside(*counter, tk::kFocusRingWidth, true);
+    tk::setFocusRingOutside(*ui->SpeedButton1, tk::kFocusRingWidth, true, tk::RingGrowth::Inwards);
     new tk::DragStrip(*this, kStripWidth);
 }
 

@@ -3,6 +3,7 @@
 #include <QBitmap>
 #include <QKeyEvent>
 #include <QPainter>
+#include <cmath>
 
 #include "toolkit/edge.h"
 #include "toolkit/picture.h"
@@ -21,9 +22,10 @@ QPixmap transparentGround(const QPixmap& glyph) {
     return shown;
 }
 
-// The glyph reaches the button's outer pixels: the ring goes round it, on what lies beneath.
+// The glyph reaches the button's outer pixels: the ring goes round it, on what lies beneath, and
+// onto the glyph's ground between whole scales.
 FlatButton::FlatButton(QWidget* parent) : Clickable(parent) {
-    setFocusRingOutside(*this, kFocusRingWidth);
+    setFocusRingOutside(*this, kFocusRingWidth, false, RingGrowth::Inwards);
 }
 
 void FlatButton::setSource(const QString& name) {
@@ -72,9 +74,13 @@ void FlatButton::paintEvent(QPaintEvent*) {
         const QSize pixels = devicePixels(p, place);
         if (resampled_.size() != pixels || resampled_.devicePixelRatio() != devicePixelRatioF())
             resampled_ = resampled(shown_, pixels, devicePixelRatioF());
+        // Held down, it moves by whole device pixels, as many as the scale's whole part: moved by
+        // a fraction it would be resampled again, and its sides spread past the button's edge.
+        const qreal step = std::floor(devicePixelRatioF()) / devicePixelRatioF();
         p.save();
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawPixmap(QRectF(place.translated(to - at)), resampled_, resampled_.rect());
+        p.drawPixmap(QRectF(place).translated(QPointF(to - at) * step), resampled_,
+                     resampled_.rect());
         p.restore();
     };
     // Held down, the glyph moves one pixel in and onto the sunken edge, which shows through its

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "toolkit/text.h"
+#include "toolkit/window.h"
 
 namespace tk {
 namespace {
@@ -51,6 +52,9 @@ NameEdit::NameEdit(QWidget* parent) : QLineEdit(nullptr) {
     // one more pixel at either end.
     setFrame(false);
     setTextMargins(kEdge + 1, kEdge, kEdge + 1, kEdge);
+    // The text fills the edit to its edge: the focus ring goes round it, on the frame, whose dark
+    // and light parts ask for the white band beside the black.
+    setFocusRingOutside(*this, kFocusRingWidth, true);
 }
 
 // A 2-px grey edge, light below and right, with mitred corners, each side drawn over the one

@@ -46,6 +46,7 @@ bool keyboardFocus = false;
 
 const char* const kRingOutside = "tamloFocusRingOutside";
 const char* const kRingHalo = "tamloFocusRingHalo";
+const char* const kRingGrowth = "tamloFocusRingGrowth";
 
 // The ring of a control that draws it outside itself, in its parent's coordinates; null if none.
 QRect ringOutside(const QWidget& control) {
@@ -59,9 +60,17 @@ bool ringHalo(const QWidget& control) {
     return control.property(kRingHalo).toBool();
 }
 
-// Whether `widget` paints before the control and beneath it: an ancestor, or one stacked under
-// it, or a child of one of those.
+// How far past its rectangle a control's ring paints: its band, and between whole scales what
+// the ring and the band grow by.
+int ringReach(const QWidget& control) {
+    return (ringHalo(control) ? 2 : 1) * kFocusRingWidth;
+}
+
+// Whether `widget` paints before the control and beneath it: an ancestor (Qt counts the control
+// as its own), or one stacked under it, or a child of one of those.
 bool liesBeneath(const QWidget& widget, const QWidget& control) {
+    if (&widget == &control)
+        return false;
     if (widget.isAncestorOf(&control))
         return true;
     const QWidget* parent = control.parentWidget();
@@ -78,8 +87,8 @@ bool liesBeneath(const QWidget& widget, const QWidget& control) {
 void repaintAround(QWidget& control) {
     control.update();
     if (const QRect ring = ringOutside(control); !ring.isNull()) {
-        const int halo = ringHalo(control) ? kFocusRingWidth : 0;
-        control.parentWidget()->update(ring.adjusted(-halo, -halo, halo, halo));
+        const int reach = ringReach(control);
+        control.parentWidget()->update(ring.adjusted(-reach, -reach, reach, reach));
     }
 }
 
@@ -93,9 +102,10 @@ void setKeyboardFocus(bool on) {
 
 } // namespace
 
-void setFocusRingOutside(QWidget& control, int margin, bool halo) {
+void setFocusRingOutside(QWidget& control, int margin, bool halo, RingGrowth growth) {
     control.setProperty(kRingOutside, margin);
     control.setProperty(kRingHalo, halo);
+    control.setProperty(kRingGrowth, int(growth));
 }
 
 bool hasFocusRingOutside(const QWidget& control) {
@@ -115,11 +125,11 @@ void paintFocusRingOn(QObject* receiver, QEvent* event) {
     const QRect here(beneath->mapFrom(focus->window(), focus->parentWidget()->mapTo(
                                                            focus->window(), ring.topLeft())),
                      ring.size());
-    const int halo = ringHalo(*focus) ? kFocusRingWidth : 0;
-    if (!here.adjusted(-halo, -halo, halo, halo).intersects(beneath->rect()))
+    const int reach = ringReach(*focus);
+    if (!here.adjusted(-reach, -reach, reach, reach).intersects(beneath->rect()))
         return;
     QPainter p(beneath);
-    drawFocusRing(p, here, halo > 0);
+    drawFocusRing(p, here, ringHalo(*focus), RingGrowth(focus->property(kRingGrowth).toInt()));
 }
 
 bool showsFocus(const QWidget& control) {

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "toolkit/edge.h"
+
 class QKeyEvent;
 
 namespace tk {
@@ -29,7 +31,8 @@ void followFocusLook(QObject* receiver, QEvent* event);
 // A control whose own pixels leave no room for its focus ring: the ring lies `margin` pixels
 // outside it (with the white band beyond, on a ground that runs from dark to light), drawn by the
 // widgets beneath, to which the application passes every paint event once they have painted.
-void setFocusRingOutside(QWidget& control, int margin, bool halo = false);
+void setFocusRingOutside(QWidget& control, int margin, bool halo = false,
+                         RingGrowth growth = RingGrowth::Outwards);
 bool hasFocusRingOutside(const QWidget& control);
 void paintFocusRingOn(QObject* receiver, QEvent* event);
 

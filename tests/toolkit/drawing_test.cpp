@@ -639,6 +639,27 @@ TEST(GlyphsAtAnyScale, TheBestResultsBoxAndDotKeepTheirInkAndEvenSides) {
     for (double side : sides)
         EXPECT_NEAR(side, sides[0], 0.35) << "left " << sides[0] << ", right " << sides[1]
                                           << ", top " << sides[2] << ", bottom " << sides[3];
+
+    // Held down, one pixel in: the whole box still, none of it under the sunken edge.
+    const double atRest = shown(maroon, device(place.adjusted(-1, -1, 1, 1)));
+    button->setDown(true);
+    processPending();
+    const QImage pressed = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    double held = 0;
+    const QRect in = device(QRectF(button->geometry()));
+    for (int y = in.top(); y <= in.bottom(); ++y) {
+        for (int x = in.left(); x <= in.right(); ++x) {
+            // Over the navy and over the edge's white and grey alike, red above green is the
+            // maroon's share.
+            const QRgb p = pressed.pixel(x, y);
+            held += std::clamp((qRed(p) - qGreen(p)) / double(maroon.red()), 0.0, 1.0);
+        }
+    }
+    EXPECT_NEAR(held, atRest, 0.05 * atRest);
+    std::cout << "at scale " << s << ": box ink " << atRest << " device px at rest, " << held
+              << " held down; sides " << sides[0] << " / " << sides[1] << " / " << sides[2] << " / "
+              << sides[3] << "; dot ink " << shown(green, device(place.adjusted(0, 12, 0, 0)))
+              << " of " << dotInk * s * s << "\n";
 }
 
 // The name edit's own ground and 2-px sunken edge look as the style sheet that the layout once

@@ -274,6 +274,7 @@ TEST_F(CounterDigits, StayWhereTheyAreWhenTheKeysReachTheCounters) {
         EXPECT_EQ(digitsIn(counter), before) << name << " with the focus";
         press(main_, Qt::Key_Tab);
         EXPECT_EQ(digitsIn(counter), before) << name << " after the focus";
+        std::cout << name << " at scale " << main_->devicePixelRatioF() << ": " << before << "\n";
     }
 }
 
@@ -297,19 +298,34 @@ struct RingCase {
     QWidget* widget;
     int inset; // from the control's edge to the ring's outer side, < 0 outside
     bool halo;
+    tk::RingGrowth growth = tk::RingGrowth::Outwards;
+    // A cell off the board's Tab stop takes the focus as Tab gives it.
+    bool byTab = true;
 };
+
+// The device pixels that a window's logical rectangle covers: each edge at the nearest pixel
+// boundary, as the raster engine fills.
+QRect devicePixelsOf(const QRect& r, qreal s) {
+    return QRect(QPoint(qRound(r.left() * s), qRound(r.top() * s)),
+                 QPoint(qRound((r.right() + 1) * s) - 1, qRound((r.bottom() + 1) * s) - 1));
+}
 
 // Tabs to the control in its window, grabs it focused, takes the look away with a press at
 // `idle`, where a press does nothing, and compares.
 void expectRing(QWidget* window, const RingCase& c, QPoint idle) {
     SCOPED_TRACE(c.name);
-    const int s = qRound(window->devicePixelRatioF());
-    const int w = 2 * s;
+    const qreal s = window->devicePixelRatioF();
+    // Two pixels at scale 1, grown with the scale and rounded up.
+    const int w = int(std::ceil(2 * s - 1e-9));
     const QRgb black = qRgb(0, 0, 0);
     const QRgb white = qRgb(255, 255, 255);
-    // Reached by Tab, even where the focus lies already.
-    for (int i = 0; i < 30 && (i == 0 || window->focusWidget() != c.widget); ++i)
-        press(window, Qt::Key_Tab);
+    if (c.byTab) {
+        // Reached by Tab, even where the focus lies already.
+        for (int i = 0; i < 30 && (i == 0 || window->focusWidget() != c.widget); ++i)
+            press(window, Qt::Key_Tab);
+    } else {
+        c.widget->setFocus(Qt::TabFocusReason);
+    }
     ASSERT_EQ(window->focusWidget(), c.widget);
     processPending();
     const QImage focused = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -317,9 +333,17 @@ void expectRing(QWidget* window, const RingCase& c, QPoint idle) {
     processPending();
     ASSERT_EQ(window->focusWidget(), c.widget);
     const QImage rest = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRect control(c.widget->mapTo(window, QPoint(0, 0)) * s, c.widget->size() * s);
-    const QRect outer = control.adjusted(c.inset * s, c.inset * s, -c.inset * s, -c.inset * s);
-    const QRect inner = outer.adjusted(w, w, -w, -w);
+    const QRect logical(c.widget->mapTo(window, QPoint(0, 0)), c.widget->size());
+    // Its outer edge on a pixel boundary, or its inner one, from where it grows.
+    QRect outer, inner;
+    if (c.growth == tk::RingGrowth::Inwards) {
+        outer = devicePixelsOf(logical.adjusted(c.inset, c.inset, -c.inset, -c.inset), s);
+        inner = outer.adjusted(w, w, -w, -w);
+    } else {
+        const int in = c.inset + 2;
+        inner = devicePixelsOf(logical.adjusted(in, in, -in, -in), s);
+        outer = inner.adjusted(-w, -w, w, w);
+    }
     const QRect halo = c.halo ? outer.adjusted(-w, -w, w, w) : outer;
     // The band between two rectangles, its corner squares left out.
     const auto onBand = [](const QRect& out, const QRect& in, const QPoint& p) {
@@ -327,7 +351,10 @@ void expectRing(QWidget* window, const RingCase& c, QPoint idle) {
         const bool inY = p.y() >= in.top() && p.y() <= in.bottom();
         return out.contains(p) && !in.contains(p) && (inX || inY);
     };
+    // Of each ring pixel against the same pixel unfocused, and of the ring against the ground
+    // just inside it and (the band's, where there is one) just outside.
     double change = 100;
+    double beside = 100;
     for (int y = 0; y < rest.height(); ++y) {
         for (int x = 0; x < rest.width(); ++x) {
             const QPoint p(x, y);
@@ -335,17 +362,34 @@ void expectRing(QWidget* window, const RingCase& c, QPoint idle) {
             if (onBand(outer, inner, p)) {
                 ASSERT_EQ(now, black) << "ring pixel " << x << "," << y;
                 double seen = contrast(now, rest.pixel(p));
-                // Its partner in the white band, where nothing stacked above hides it.
-                const QPoint step(x < inner.left()    ? -w
-                                  : x > inner.right() ? w
-                                                      : 0,
-                                  y < inner.top()      ? -w
-                                  : y > inner.bottom() ? w
-                                                       : 0);
-                const QPoint partner = p + step;
-                if (c.halo && focused.rect().contains(partner) && focused.pixel(partner) == white)
-                    seen = std::max(seen, contrast(white, rest.pixel(partner)));
+                // Outwards, from the ring's side this pixel is on.
+                const QPoint out(x < inner.left()    ? -1
+                                 : x > inner.right() ? 1
+                                                     : 0,
+                                 y < inner.top()      ? -1
+                                 : y > inner.bottom() ? 1
+                                                      : 0);
+                // The white band beyond it, where nothing stacked above hides it.
+                bool paired = false;
+                for (QPoint q = p + out; c.halo && halo.contains(q); q += out) {
+                    if (!outer.contains(q) && focused.pixel(q) == white) {
+                        paired = true;
+                        seen = std::max(seen, contrast(white, rest.pixel(q)));
+                    }
+                }
                 change = std::min(change, seen);
+                // Where the ring meets the ground, once along its length: inside it, and past it
+                // or past its band.
+                const QPoint inside = p - out;
+                if (inner.contains(inside)) {
+                    const QPoint past = p + out * (paired ? 2 * w : w);
+                    const double outward =
+                        focused.rect().contains(past)
+                            ? contrast(paired ? white : black, focused.pixel(past))
+                            : 0;
+                    beside =
+                        std::min(beside, std::max(contrast(black, focused.pixel(inside)), outward));
+                }
             } else if (onBand(halo, outer, p) && now != rest.pixel(p)) {
                 ASSERT_EQ(now, white) << "band pixel " << x << "," << y;
             } else {
@@ -354,33 +398,45 @@ void expectRing(QWidget* window, const RingCase& c, QPoint idle) {
         }
     }
     EXPECT_GE(change, 3.0) << "against what the mouse player sees there";
+    EXPECT_GE(beside, 3.0) << "against what lies next to it";
     std::cout << c.name << " at scale " << s << ": " << w << " device px, contrast " << change
-              << "\n";
+              << " against the same pixels unfocused, " << beside << " against their neighbours\n";
 }
 
 using FocusRing = WindowsTest;
 
-// At scales 1 and 2: the control that the keys reach shows a solid black ring two logical pixels
-// deep, 3 : 1 against what the mouse player sees there (or its white band beyond is, where the
-// ground is dark), and nothing else of the window changes: the control's face and picture stay.
+// At every scale, in every window: the control that the keys reach shows a solid black ring two
+// pixels deep at scale 1, as many more as the scale, rounded up; 3 : 1 against what the mouse
+// player sees there (or its white band beyond is, where the ground is dark), and nothing else of
+// the window changes: the control's face and picture stay.
 TEST_F(FocusRing, IsTwoPixelsPerScaleAndStandsOutWithoutCoveringTheControl) {
     setBoard(kMixed);
+    // Every face a tile shows; the pressed one as a press leaves it.
+    cellAt(3)->setPicture(holder(Face::Pressed).picture());
     // A press on the band does nothing.
     const QPoint band(4, 40);
     for (const RingCase& c :
-         {RingCase{"tile", cellAt(1), 5, false},
-          RingCase{"Best Results", ui().SpeedButton3, -2, false},
-          RingCase{"Close", ui().Close_B, -2, false},
-          RingCase{"New Game", ui().SpeedButton1, -2, true},
+         {RingCase{"tile at home", cellAt(1), 5, false},
+          RingCase{"tile", cellAt(2), 5, false, tk::RingGrowth::Outwards, false},
+          RingCase{"pressed tile", cellAt(3), 5, false, tk::RingGrowth::Outwards, false},
+          RingCase{"empty cell", cellAt(15), 5, false, tk::RingGrowth::Outwards, false},
+          RingCase{"Best Results", ui().SpeedButton3, -2, false, tk::RingGrowth::Inwards},
+          RingCase{"Close", ui().Close_B, -2, false, tk::RingGrowth::Inwards},
+          RingCase{"New Game", ui().SpeedButton1, -2, true, tk::RingGrowth::Inwards},
           RingCase{"Clicks", ui().klik, -2, true}, RingCase{"Seconds", ui().sk, -2, true}})
         expectRing(main_, c, band);
     bool seen = false;
     ModalScript script({[&](QWidget* m) {
         if (QTest::qWaitForWindowActive(m)) {
             // On the panel, below the texts.
-            for (const char* name : {"ProgramIcon", "Label4"})
-                expectRing(m, {name, m->findChild<QWidget*>(QLatin1String(name)), -3, true},
-                           QPoint(150, 150));
+            for (const RingCase& c :
+                 {RingCase{"logo", m->findChild<QWidget*>("ProgramIcon"), -2, true},
+                  RingCase{"e-mail", m->findChild<QWidget*>("Label4"), -3, true}})
+                expectRing(m, c, QPoint(150, 150));
+            expectRing(m,
+                       {"About's Close", m->findChild<QWidget*>("Close_B"), -2, false,
+                        tk::RingGrowth::Inwards},
+                       QPoint(150, 150));
             seen = true;
         }
         ModalScript::close(m);
@@ -388,6 +444,24 @@ TEST_F(FocusRing, IsTwoPixelsPerScaleAndStandsOutWithoutCoveringTheControl) {
     QTest::mouseClick(main_->windowHandle(), Qt::LeftButton, {},
                       ui().SpeedButton2->geometry().center());
     EXPECT_EQ(script.seen(), std::vector<QString>{"TAbout"});
+    EXPECT_TRUE(seen);
+    // The name dialog's edit, after the keys that won: round its edge, on the frame.
+    seen = false;
+    ModalScript naming(
+        {[&](QWidget* m) {
+             if (QTest::qWaitForWindowActive(m)) {
+                 typeText(keyTarget(m), QStringLiteral("Ann"));
+                 // A press on the frame below it.
+                 expectRing(m, {"name edit", keyTarget(m), -2, true}, QPoint(100, 53));
+                 seen = true;
+             }
+             ModalScript::close(m);
+         },
+         [](QWidget* m) { ModalScript::close(m); }});
+    setTwoMovesFromSolved();
+    press(main_, Qt::Key_Left);
+    press(main_, Qt::Key_Left);
+    EXPECT_EQ(naming.seen(), (std::vector<QString>{"TForm3", "TF_Best"}));
     EXPECT_TRUE(seen);
 }
 
