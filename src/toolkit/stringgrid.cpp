@@ -131,8 +131,12 @@ void paintCell(QPainter& p, const StringGrid& grid, const QRect& section, const 
     p.setPen(palette.color(header ? QPalette::ButtonText : QPalette::Text));
     p.drawText(cell.adjusted(2, 2, -2, 0), Qt::AlignLeft | Qt::AlignTop, text);
     if (focused) {
-        p.setPen(QPen(palette.color(QPalette::Text), 1, Qt::DotLine));
-        p.drawRect(cell.adjusted(0, 0, -1, -1));
+        // The stroke lies wholly inside the cell: centred on its edge, half of the top line fell
+        // on the header's device rows at scales other than 1 and was lost there.
+        QPen pen(palette.color(QPalette::Text), 1, Qt::DotLine);
+        pen.setDashOffset(2);
+        p.setPen(pen);
+        p.drawRect(QRectF(cell.adjusted(0, 0, -1, -1)).translated(0.5, 0.5));
     }
     const QColor line = palette.color(QPalette::Dark);
     p.fillRect(QRect(cell.right() + 1, section.top(), StringGrid::kLineWidth, section.height()),

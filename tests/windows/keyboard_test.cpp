@@ -238,6 +238,73 @@ TEST_F(Keyboard, TheResultsOpenedWithTheMouseShowTheCellOnceAnArrowMovesIt) {
     EXPECT_GT(after, 0.3) << "the arrow left the current cell unmarked";
 }
 
+// The current cell's mark at the window's scale: for each side, how many device rows (columns)
+// inside the cell are dotted along it, a third or more of their pixels the mark's.
+struct MarkSides {
+    int top = 0, bottom = 0, left = 0, right = 0;
+};
+
+MarkSides markSides(const QImage& shown, const tk::StringGrid& grid, int col, int row) {
+    const double dpr = shown.devicePixelRatio();
+    const QRect cell = grid.visualRect(grid.model()->index(row - 1, col));
+    const QPoint topLeft = grid.viewport()->mapTo(grid.window(), cell.topLeft());
+    // The cell's own device pixels, the line that follows it left out.
+    const int x0 = int(std::ceil(topLeft.x() * dpr)), y0 = int(std::ceil(topLeft.y() * dpr));
+    const int x1 = int((topLeft.x() + cell.width() - tk::StringGrid::kLineWidth) * dpr);
+    const int y1 = int((topLeft.y() + cell.height() - tk::StringGrid::kLineWidth) * dpr);
+    const QRgb mark = grid.palette().color(QPalette::Text).rgb();
+    auto dotted = [&](int fromX, int fromY, int dx, int dy, int count) {
+        int n = 0;
+        for (int i = 0; i < count; ++i)
+            n += shown.pixel(fromX + i * dx, fromY + i * dy) == mark ? 1 : 0;
+        return 3 * n >= count;
+    };
+    // Only the outer rows and columns can hold a side: the text lies within.
+    const int reach = int(std::ceil(dpr)) + 1;
+    MarkSides sides;
+    for (int i = 0; i < reach; ++i) {
+        sides.top += dotted(x0, y0 + i, 1, 0, x1 - x0);
+        sides.bottom += dotted(x0, y1 - 1 - i, 1, 0, x1 - x0);
+        sides.left += dotted(x0 + i, y0, 0, 1, y1 - y0);
+        sides.right += dotted(x1 - 1 - i, y0, 0, 1, y1 - y0);
+    }
+    return sides;
+}
+
+// At every scale the mark shows all four sides inside the cell (a top line centred on the cell's
+// edge fell half or wholly on the header's rows), as thick as each other at whole scales.
+using ResultsMark = Keyboard;
+TEST_F(ResultsMark, ShowsFourSidesInsideTheCell) {
+    MarkSides sides;
+    double dpr = 0;
+    ModalScript script({[&](QWidget* m) {
+        auto* grid = m->findChild<tk::StringGrid*>();
+        if (QTest::qWaitForWindowActive(m) && QTest::qWaitFor([&] { return grid->hasFocus(); })) {
+            processPending();
+            const QImage shown = m->grab().toImage();
+            dpr = shown.devicePixelRatio();
+            sides = markSides(shown, *grid, 0, 1);
+        }
+        ModalScript::close(m);
+    }});
+    for (int i = 0; i < 4; ++i)
+        press(main_, Qt::Key_Tab);
+    press(main_, Qt::Key_Space);
+    ASSERT_EQ(script.seen(), std::vector<QString>{"TF_Best"});
+    const std::string shown = "top " + std::to_string(sides.top) + ", bottom " +
+                              std::to_string(sides.bottom) + ", left " +
+                              std::to_string(sides.left) + ", right " +
+                              std::to_string(sides.right) + " at " + std::to_string(dpr);
+    EXPECT_GT(sides.top, 0) << shown;
+    EXPECT_GT(sides.bottom, 0) << shown;
+    EXPECT_GT(sides.left, 0) << shown;
+    EXPECT_GT(sides.right, 0) << shown;
+    if (dpr == std::floor(dpr)) {
+        EXPECT_EQ(sides.top, sides.bottom) << shown;
+        EXPECT_EQ(sides.left, sides.right) << shown;
+    }
+}
+
 // The rows and the first column that hold the counter's red digits, in device pixels.
 std::string digitsIn(QWidget* counter) {
     const QImage shown = counter->grab().toImage();
