@@ -175,9 +175,13 @@ void Tmain::paintCell(game::position p) {
     nameCell(p);
 }
 
-void Tmain::paintFace(game::position p) {
+const tk::Picture* Tmain::faceOf(game::position p) const {
     const std::int32_t v = game_.board().value(p);
-    showFace(cell(p), v == 0 ? ui->Ie3 : v == p ? ui->Ie2 : ui->Ie1, v);
+    return v == 0 ? ui->Ie3 : v == p ? ui->Ie2 : ui->Ie1;
+}
+
+void Tmain::paintFace(game::position p) {
+    showFace(cell(p), faceOf(p), game_.board().value(p));
 }
 
 namespace {
@@ -386,8 +390,12 @@ bool Tmain::event(QEvent* event) {
             [this] {
                 for (tk::Picture* face : {ui->Ie1, ui->Ie2, ui->Ie3, ui->ie4})
                     face->followScale();
-                for (game::position p = 1; p <= game::kCells; ++p)
-                    paintCell(p);
+                // A cell shows a copy of its face: drawn again only if the face took a new scale.
+                for (game::position p = 1; p <= game::kCells; ++p) {
+                    if (cell(p)->picture().devicePixelRatio() !=
+                        faceOf(p)->picture().devicePixelRatio())
+                        paintCell(p);
+                }
             },
             Qt::QueuedConnection);
     return tk::Window::event(event);

@@ -72,6 +72,7 @@ private:
     // names it.
     void paintCell(game::position p);
     void paintFace(game::position p);
+    const tk::Picture* faceOf(game::position p) const;
     void nameCell(game::position p);
     tk::Picture* cell(game::position p) const { return cells_.at(static_cast<std::size_t>(p - 1)); }
     void createCell(game::position p);
