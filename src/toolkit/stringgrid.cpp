@@ -170,6 +170,9 @@ public:
     explicit HeaderRow(StringGrid* grid) : QHeaderView(Qt::Horizontal, grid), grid_(*grid) {}
 
 protected:
+    // The sections and the row's height are set, never measured: measuring loaded fonts whose
+    // sizes nothing used, for a window not yet shown.
+    QSize sectionSizeFromContents(int) const override { return {0, 0}; }
     void paintEvent(QPaintEvent*) override {
         QPainter p(viewport());
         p.fillRect(viewport()->rect(), grid_.cellColor());
@@ -186,8 +189,11 @@ private:
 } // namespace
 
 StringGrid::StringGrid(QWidget* parent)
-    : QTableView(parent), model_(new StringGridModel(this)),
+    : QTableView(nullptr), model_(new StringGridModel(this)),
       canvasFont_(pixelFont(QStringLiteral("MS Sans Serif"), pointsToPixels(8))) {
+    // Made without a parent, Qt's own headers measure in the application's font, which the name
+    // edit loads anyway, not in the window's.
+    setParent(parent);
     setHorizontalHeader(new HeaderRow(this));
     setModel(model_);
     setItemDelegate(new CellDelegate(this));
