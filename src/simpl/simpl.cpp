@@ -292,7 +292,11 @@ void Tmain::moveTile(game::position p, bool fromKeys) {
         if (std::optional<QString> name = nameEntry_.ask(resultText()))
             EnteredName = *name;
         game::insertResult(best_, slot, {tk::toAnsi(EnteredName), clicks, seconds});
-        wins_.push_back(best_.BestList[slot]);
+        // Only a run's nine best can enter the stored table at Close: a run of any length keeps
+        // nine.
+        const int place = game::rankResult(wins_, clicks, seconds);
+        if (place >= 0)
+            game::insertResult(wins_, place, best_.BestList[slot]);
     }
     // A result the table does not take opens no name dialog: the table's window tells it.
     ShowBestList(slot, slot >= 0 ? QString()
@@ -353,7 +357,9 @@ void Tmain::Close_BClick() {
         if (e.cause() != game::FileError::Cause::Content)
             throw;
     }
-    for (const game::TBestRec& win : wins_) {
+    // In rank order, equal ones in the order won: the same table as ranking every win as won.
+    for (int i = 0; i < wins_.BestCount; ++i) {
+        const game::TBestRec& win = wins_.BestList[i];
         const int slot = game::rankResult(stored, win.clicks, win.time);
         if (slot >= 0)
             game::insertResult(stored, slot, win);

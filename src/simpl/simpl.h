@@ -107,8 +107,8 @@ private:
     // the disk): Close reads the file again and ranks this run's results into it, so that a
     // passing fault never costs the stored ones.
     bool loadFailed_ = false;
-    // The results of this run that entered the table, in the order they were won.
-    std::vector<game::TBestRec> wins_;
+    // The best results of this run that entered the table, ranked as the table ranks them.
+    game::BestTable wins_;
     game::Random random_{0};
     // The text last confirmed in the name entry dialog; it stays offered to the next winner.
     QString EnteredName;

@@ -331,6 +331,33 @@ TEST_P(FaultAtStart, CloseKeepsTheStoredResultsAndAddsThisRunsOnes) {
     EXPECT_FALSE(main_->isVisible());
 }
 
+// Twelve wins after a passing fault, each faster than the one before, all entering the table in
+// memory: Close ranks them among the stored results, the nine fastest first.
+TEST_P(FaultAtStart, ManyWinsEnterTheStoredTableByRank) {
+    if (GetParam().failingLoads != 1 || GetParam().cause != game::FileError::Cause::System)
+        GTEST_SKIP() << "the table is read again at Close only after a passing fault";
+    std::vector<std::string> fastest;
+    for (int i = 1; i <= 12; ++i) {
+        const std::string name = "W" + std::to_string(i);
+        // The last name stays offered: typed over.
+        ModalScript win({[&](QWidget* m) {
+            QTest::keyClick(keyTarget(m), Qt::Key_A, Qt::ControlModifier);
+            answerName(QString::fromStdString(name))(m);
+        }});
+        setTwoMovesFromSolved();
+        click(15);
+        timer_->advance((20 - i) * SteppedTimer::kPeriodMs);
+        click(16);
+        ASSERT_EQ(win.seen(), (std::vector<QString>{"TForm3", "TF_Best"})) << name;
+        fastest.insert(fastest.begin(), name);
+        QTest::mouseClick(ui().SpeedButton1, Qt::LeftButton);
+    }
+    QTest::mouseClick(ui().Close_B, Qt::LeftButton);
+    EXPECT_FALSE(main_->isVisible());
+    fastest.resize(9);
+    EXPECT_EQ(savedNames(), fastest);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Results, FaultAtStart,
     testing::Values(
