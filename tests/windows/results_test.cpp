@@ -333,9 +333,8 @@ TEST_P(FaultAtStart, CloseKeepsTheStoredResultsAndAddsThisRunsOnes) {
 
 // Twelve wins after a passing fault, each faster than the one before, all entering the table in
 // memory: Close ranks them among the stored results, the nine fastest first.
-TEST_P(FaultAtStart, ManyWinsEnterTheStoredTableByRank) {
-    if (GetParam().failingLoads != 1 || GetParam().cause != game::FileError::Cause::System)
-        GTEST_SKIP() << "the table is read again at Close only after a passing fault";
+using PassingFaultAtStart = FaultAtStart;
+TEST_P(PassingFaultAtStart, ManyWinsEnterTheStoredTableByRank) {
     std::vector<std::string> fastest;
     for (int i = 1; i <= 12; ++i) {
         const std::string name = "W" + std::to_string(i);
@@ -372,6 +371,11 @@ INSTANTIATE_TEST_SUITE_P(
                    2,
                    "Too many open files.",
                    {"Ann", "Bob", "Cid"}}),
+    [](const testing::TestParamInfo<StartFault>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, PassingFaultAtStart,
+    testing::Values(StartFault{"PassingFault", game::FileError::Cause::System, 1, "", {}}),
     [](const testing::TestParamInfo<StartFault>& info) { return std::string(info.param.name); });
 
 TEST_F(Results, TheGridIsMeasuredInTheDefaultFontAndHeadedNameClicksTime) {
