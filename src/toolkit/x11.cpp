@@ -101,8 +101,12 @@ public:
     }
 
     std::optional<Pointer> find(xcb_timestamp_t time, bool press) const {
+        // The newest of those with that time: X11's times are milliseconds, which a quick drag
+        // shares between moves, and a window placed by an older one would stop short.
         const auto look = [time](const auto& ring) -> std::optional<Pointer> {
-            for (const Seen& seen : ring.seen) {
+            const std::size_t n = ring.seen.size();
+            for (std::size_t back = 1; back <= n; ++back) {
+                const Seen& seen = ring.seen[(ring.next + n - back) % n];
                 if (seen.time == time)
                     return seen.pointer;
             }
