@@ -26,6 +26,7 @@ mutter_nested=()
 run_packages=(
     g++ cmake make pkgconf
     qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
+    libxcb1-dev libxcb-randr0-dev libxcb-xinput-dev
     fontconfig fonts-dejavu-core "$liberation" fonts-urw-base35 fonts-tlwg-mono-ttf
 )
 test_packages=(

@@ -5,8 +5,10 @@
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
+#include <QtMath>
 
 #include "toolkit/picture.h"
+#include "toolkit/x11.h"
 
 namespace tk {
 
@@ -21,8 +23,15 @@ void showFramePictures(const Frame& frame, const FramePictures& pictures) {
     frame.i_d->setCopy(pictures.i_d);
 }
 
+// The window's logical pixel that paints the device pixel: the one that holds its centre.
+QPoint DragStrip::logicalPixel(QPoint device) const {
+    const qreal scale = window_.devicePixelRatioF();
+    return {qFloor((device.x() + 0.5) / scale), qFloor((device.y() + 0.5) / scale)};
+}
+
 DragStrip::DragStrip(QWidget& window, int width)
     : QObject(&window), window_(window), width_(width) {
+    x11::followPointer();
     window.installEventFilter(this);
     for (QObject* child : window.children())
         watch(child);
@@ -51,10 +60,19 @@ bool DragStrip::eventFilter(QObject* watched, QEvent* event) {
         return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QPoint screen = mouse->globalPosition().toPoint();
+    // On X11 the pointer in device pixels; Qt's own positions may be rounded to logical ones.
+    std::optional<x11::Pointer> device = x11::pointerOf(*mouse);
+    if (device && device->window != window_.effectiveWinId())
+        device.reset();
 
     if (dragging_) {
         if (type == QEvent::MouseMove) {
-            window_.move(screen - dragOffset_);
+            // A drag that began on X11's positions keeps to them: a move Qt made up itself has
+            // none, and the next one from X11 places the window.
+            if (!deviceOffset_)
+                window_.move(screen - dragOffset_);
+            else if (device)
+                x11::moveWindow(window_, device->root - *deviceOffset_);
         } else if (type == QEvent::MouseButtonRelease) {
             stripButtons_ &= ~mouse->button();
             if (mouse->button() == Qt::LeftButton)
@@ -71,7 +89,8 @@ bool DragStrip::eventFilter(QObject* watched, QEvent* event) {
     }
     if (type == QEvent::MouseMove && mouse->buttons() != Qt::NoButton)
         return !(mouse->buttons() & ~stripButtons_);
-    const bool inStrip = inCaptionStrip(window_.pos(), screen, width_);
+    const bool inStrip = device ? inCaptionStrip({}, logicalPixel(device->inWindow), width_)
+                                : inCaptionStrip(window_.pos(), screen, width_);
     if (type != QEvent::MouseMove)
         stripButtons_.setFlag(mouse->button(), inStrip);
     if (!inStrip)
@@ -85,6 +104,7 @@ bool DragStrip::eventFilter(QObject* watched, QEvent* event) {
             return true;
         dragging_ = true;
         dragOffset_ = screen - window_.pos();
+        deviceOffset_ = device ? std::optional(device->inWindow) : std::nullopt;
     }
     return true;
 }

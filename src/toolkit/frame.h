@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QPoint>
 
+#include <optional>
+
 #include "toolkit/picture.h"
 
 class QWidget;
@@ -57,12 +59,14 @@ protected:
 
 private:
     void watch(QObject* control);
+    QPoint logicalPixel(QPoint device) const;
 
     QWidget& window_;
     const int width_;
     bool dragging_ = false;
     Qt::MouseButtons stripButtons_; // buttons whose press the strip took
     QPoint dragOffset_;
+    std::optional<QPoint> deviceOffset_; // the press in the X window, in device pixels
 };
 
 } // namespace tk

@@ -10,6 +10,7 @@
 #include "toolkit/application.h"
 #include "toolkit/edge.h"
 #include "toolkit/fonts.h"
+#include "toolkit/x11.h"
 
 namespace tk {
 
@@ -25,13 +26,42 @@ void finishLayout(QWidget& window) {
     }
 }
 
+namespace {
+
+// Set on a window that placeFirstTime() centred, until it is centred in device pixels too.
+const char* const kCentreExactly = "tamloCentreExactly";
+
+// Rounded down, the odd pixel to the right and below, at every scale as at 1.
+QPoint centred(QRect area, QSize size) {
+    return area.topLeft() + QPoint(qMax(0, (area.width() - size.width()) / 2),
+                                   qMax(0, (area.height() - size.height()) / 2));
+}
+
+// On X11, where the logical place can be a device pixel off, the X window goes to the exact one
+// once it exists and before it is mapped: in the first show event.
+void centreExactly(QWidget& window) {
+    const QVariant onDesktop = window.property(kCentreExactly);
+    if (!onDesktop.isValid())
+        return;
+    window.setProperty(kCentreExactly, QVariant());
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const std::optional<QRect> placed = x11::windowGeometry(window);
+    const std::optional<QRect> area = x11::screenArea(window, *screen, onDesktop.toBool());
+    if (placed && area)
+        x11::moveWindow(window, centred(*area, placed->size()));
+}
+
+} // namespace
+
 void placeFirstTime(QWidget& window, bool onDesktop) {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (window.testAttribute(Qt::WA_Moved) || !screen)
         return;
-    const QRect area = onDesktop ? screen->virtualGeometry() : screen->geometry();
-    window.move(area.x() + qMax(0, (area.width() - window.width()) / 2),
-                area.y() + qMax(0, (area.height() - window.height()) / 2));
+    window.move(centred(onDesktop ? screen->virtualGeometry() : screen->geometry(), window.size()));
+    if (x11::active())
+        window.setProperty(kCentreExactly, onDesktop);
 }
 
 bool isEnter(const QKeyEvent* event) {
@@ -194,6 +224,11 @@ void Window::showFirst() {
     activateWindow();
 }
 
+void Window::showEvent(QShowEvent* event) {
+    centreExactly(*this);
+    QWidget::showEvent(event);
+}
+
 // The main window's closing ends the program; a window that is not the application's main window
 // only hides.
 void Window::closeEvent(QCloseEvent* event) {
@@ -207,11 +242,20 @@ void Window::closeEvent(QCloseEvent* event) {
 Dialog::Dialog(QWidget& owner) : QDialog(&owner, Qt::Window | Qt::FramelessWindowHint) {}
 
 void Dialog::setVisible(bool visible) {
-    if (visible)
+    if (visible) {
         placeFirstTime(*this, centreOnDesktop_);
+    } else if (isVisible()) {
+        // Shown again, Qt puts the window back on its logical place, which can be a device pixel
+        // off on X11: it goes back where the player left it.
+        if (const std::optional<QRect> placed = x11::windowGeometry(*this))
+            leftAt_ = {pos(), placed->topLeft()};
+    }
     const bool hadKeyboard = !visible && isActiveWindow();
     QDialog::setVisible(visible);
     if (visible) {
+        if (leftAt_ && leftAt_->logical == pos())
+            x11::moveWindow(*this, leftAt_->device);
+        leftAt_.reset();
         raise();
         activateWindow();
     }
@@ -224,6 +268,7 @@ void Dialog::setVisible(bool visible) {
 }
 
 void Dialog::showEvent(QShowEvent* event) {
+    centreExactly(*this);
     guarded([this] { FormShow(); });
     if (activeControl_)
         activeControl_->setFocus(Qt::ActiveWindowFocusReason);

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 #include "toolkit/edge.h"
 
 class QKeyEvent;
@@ -15,7 +17,8 @@ namespace tk {
 // After a layout: fonts to installed faces in pixels, and the size fixed.
 void finishLayout(QWidget& window);
 // Centres the window on the screen, or on the whole desktop, unless it was placed already: by an
-// earlier showing, or by the player, who may have dragged it.
+// earlier showing, or by the player, who may have dragged it. On X11 the first show event puts it
+// on the exact device pixel.
 void placeFirstTime(QWidget& window, bool onDesktop = false);
 
 // Enter, on the main keys or on the keypad.
@@ -48,6 +51,7 @@ public:
     void showFirst();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 };
 
@@ -76,6 +80,12 @@ protected:
 private:
     QPointer<QWidget> activeControl_;
     bool centreOnDesktop_ = false;
+    // Where the window was hidden: Qt's place and the X window's, in device pixels.
+    struct Place {
+        QPoint logical;
+        QPoint device;
+    };
+    std::optional<Place> leftAt_;
 };
 
 } // namespace tk
