@@ -271,7 +271,9 @@ void Tmain::moveTile(game::position p, bool fromKeys) {
         // a reader says a focused control only as it takes the focus, so a tile moving into
         // a focused cell would go unheard.
         setBoardStop(outcome.move->to);
-        if (fromKeys || boardFocused)
+        // Not on the winning move: the windows it opens take the focus, and a reader that took
+        // a focus here only after their activation would say this window between theirs.
+        if ((fromKeys || boardFocused) && !outcome.solved)
             cell(outcome.move->to)
                 ->setFocus(fromKeys ? Qt::ShortcutFocusReason : Qt::OtherFocusReason);
         paintCell(outcome.move->from);
@@ -284,7 +286,7 @@ void Tmain::moveTile(game::position p, bool fromKeys) {
     // New Game is what a winner presses next, and tells the result when the windows that follow
     // have closed; a reader hears it first with the name that it asks.
     tellResult();
-    ui->SpeedButton1->setFocus(Qt::OtherFocusReason);
+    newGameNext_ = true;
     const std::int32_t clicks = game_.Clicks();
     const std::int32_t seconds = game_.Seconds();
     const int slot = game::rankResult(best_, clicks, seconds);
@@ -301,6 +303,18 @@ void Tmain::moveTile(game::position p, bool fromKeys) {
     // A result the table does not take opens no name dialog: the table's window tells it.
     ShowBestList(slot, slot >= 0 ? QString()
                                  : resultText() + QStringLiteral(", not among the nine best"));
+    focusNewGame();
+}
+
+// Once a window has opened over this one, which then is no longer active: New Game takes the
+// focus unheard, and is said with this window as it comes back. (Focused before, a reader that
+// takes a new window before an older focus would say New Game between the window's title and its
+// focused control, and the window again after.)
+void Tmain::focusNewGame() {
+    if (!newGameNext_)
+        return;
+    newGameNext_ = false;
+    ui->SpeedButton1->setFocus(Qt::OtherFocusReason);
 }
 
 void Tmain::Ie2MouseDown(game::position p, Qt::MouseButton button) {
@@ -390,6 +404,9 @@ void Tmain::slideTile(game::Direction direction) {
 // On a screen of another scale the faces take their other size, once the window has taken its
 // new scale: then the cells show them anew.
 bool Tmain::event(QEvent* event) {
+    // After a win, a window has opened over this one.
+    if (event->type() == QEvent::WindowDeactivate)
+        focusNewGame();
     if (tk::scaleMayHaveChanged(event))
         QMetaObject::invokeMethod(
             this,

@@ -94,6 +94,8 @@ private:
     void describeCells();
     // After a win, New Game tells a screen reader the result.
     void tellResult();
+    // New Game takes the focus after a win, once a window has opened over this one.
+    void focusNewGame();
     QString resultText() const;
 
     std::unique_ptr<Ui::Tmain> ui;
@@ -114,6 +116,8 @@ private:
     QString EnteredName;
     std::array<tk::Picture*, game::kCells> cells_{};
     game::position boardStop_ = 1;
+    // A win waits to give New Game the focus.
+    bool newGameNext_ = false;
     TF_Best results_;
     TAbout about_;
     TForm3 nameEntry_;

@@ -88,14 +88,27 @@ near_win() {
     fail "ten deals in a row could not be solved"
 }
 
-# won: the game is won with the last key, once.
+# won: the game is won with the last key, once; WIN_FROM marks what was said before it.
 won() {
     [ -z "$WON" ] || return 0
     near_win
     orca_key "$LAST_KEY"
+    WIN_FROM=$ORCA_FROM
     WON=1
 }
 WON=
+WIN_FROM=
+
+# said_once_since FROM TEXT...: from the win's mark FROM on, each TEXT was said once.
+said_once_since() {
+    local from=$1 text count
+    shift
+    ORCA_FROM=$from
+    for text in "$@"; do
+        count=$(times_heard "$text")
+        [ "$count" = 1 ] || fail "from the win on, /$text/ was said $count times: $(heard)"
+    done
+}
 
 # focused_stop: sets AT to the main window's stop that has the keyboard focus, as the
 # accessibility tree tells (reading only); fails while none has it.
@@ -389,13 +402,16 @@ check_table() {
 TABLED=
 
 # After a win the focus waits on New Game, which tells the result whenever it is focused, until
-# it deals.
+# it deals. From the win to New Game, the name's edit, the results window and New Game are each
+# said once.
 check_told() {
     local result from
     check_table
     result="(^| )Solved in $WIN_CLICKS clicks? and [0-9]+ seconds?( |$)"
     wait_heard "${MAIN_STOPS[$NEW_GAME]}"
     wait_heard "$result"
+    said_once_since "$WIN_FROM" "(^| )$(lit "Введите имя:") (text|entry)( |$)" "$BEST_HEARD" \
+        "${MAIN_STOPS[$NEW_GAME]}"
     tab_to "$SECONDS_STOP"
     tab_to "$NEW_GAME"
     wait_heard "$result"
@@ -419,9 +435,10 @@ check_told() {
 }
 
 # A win that the table, full of better ones, does not take opens no name dialog: the results
-# window says it as it opens, and that it is not among the nine best.
+# window says it as it opens, and that it is not among the nine best; closed, New Game tells the
+# result. Each is said once, from the win to New Game.
 check_unranked() {
-    local table="" i
+    local table="" i from
     for i in $(seq 9); do
         table+=$(record "Best$i" 5 1 0)
     done
@@ -431,11 +448,16 @@ check_unranked() {
     wait_heard "$MAIN_HEARD"
     near_win
     orca_key "$LAST_KEY"
+    from=$ORCA_FROM
     wait_heard "$BEST_HEARD"
     wait_heard "(^| )Solved in $WIN_CLICKS clicks? and [0-9]+ seconds?, not among the nine best"
+    wait_heard "(^| )table( |$)"
     ! orca_heard "$(lit "Введите имя:")" || fail "a win not in the table asked for a name: $(heard)"
     orca_key Return
     wait_heard "$MAIN_HEARD"
+    wait_heard "${MAIN_STOPS[$NEW_GAME]}"
+    wait_heard "(^| )Solved in $WIN_CLICKS clicks? and [0-9]+ seconds?( |$)"
+    said_once_since "$from" "$BEST_HEARD" "not among the nine best" "${MAIN_STOPS[$NEW_GAME]}"
 }
 
 start_x wm

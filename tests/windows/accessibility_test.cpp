@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
@@ -199,6 +200,63 @@ TEST_F(Accessibility, ANewDealTellsOnlyWhatChanged) {
     }
     EXPECT_TRUE(seenFor(ui().SpeedButton1, QAccessible::DescriptionChanged).empty())
         << "New Game had no result to clear";
+}
+
+// The main window's focus events, the window itself or a control in it.
+std::vector<QObject*> focusedInMain(const QWidget* main) {
+    std::vector<QObject*> out;
+    for (const Seen& s : seen()) {
+        auto* w = qobject_cast<QWidget*>(s.object);
+        if (s.type == QAccessible::Focus && w && (w == main || main->isAncestorOf(w)))
+            out.push_back(s.object);
+    }
+    return out;
+}
+
+// A win opens windows over the main window, and the main window tells no focus from the winning
+// move until they have closed: a reader that takes a new window before an older focus would say
+// the main window between theirs. New Game, where the winner goes on, has the focus by the time
+// the main window can come back, by keys from the board as by a click with the board unfocused.
+TEST_F(Accessibility, AWinTellsNoFocusInTheMainWindowWhileItsWindowsAreOpen) {
+    struct Case {
+        const char* how;
+        std::function<void()> nearWin;
+        std::function<void()> win;
+    };
+    const std::vector<Case> cases = {
+        {"keys at the board", [&] { QTest::keyClick(main_, Qt::Key_Left); },
+         [&] { QTest::keyClick(main_, Qt::Key_Left); }},
+        {"clicks, the focus on Best Results",
+         [&] {
+             ui().SpeedButton3->setFocus(Qt::TabFocusReason);
+             click(15);
+         },
+         [&] { click(16); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        std::vector<std::vector<QObject*>> focused;
+        std::vector<QWidget*> focusWidget;
+        const auto look = [&](QWidget* m) {
+            focused.push_back(focusedInMain(main_));
+            focusWidget.push_back(main_->focusWidget());
+            ModalScript::close(m);
+        };
+        main_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
+        // A new deal, as after the case before; the focus at the board.
+        QTest::mouseClick(ui().SpeedButton1, Qt::LeftButton);
+        setTwoMovesFromSolved();
+        ModalScript script({look, look});
+        c.nearWin();
+        ASSERT_EQ(klik(), QStringLiteral("1"));
+        seen().clear();
+        c.win();
+        EXPECT_EQ(script.seen(), (std::vector<QString>{"TForm3", "TF_Best"}));
+        EXPECT_EQ(focused, (std::vector<std::vector<QObject*>>{{}, {}}));
+        EXPECT_EQ(focusWidget, (std::vector<QWidget*>{ui().SpeedButton1, ui().SpeedButton1}));
+        EXPECT_EQ(main_->focusWidget(), ui().SpeedButton1);
+    }
 }
 
 // Every object a reader reaches from the window, below it.
