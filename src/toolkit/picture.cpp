@@ -130,7 +130,6 @@ void Picture::setAutoSize(bool on) {
 
 void Picture::setStretch(bool on) {
     stretch_ = on;
-    fitted_ = QPixmap();
     update();
 }
 
@@ -192,22 +191,10 @@ QPixmap resampled(const QPixmap& picture, QSize pixels, qreal devicePixelRatio) 
 
 // Made on the first paint at each size and scale: the size is final only once the window is laid
 // out, the scale only known on its screen, and a hidden copy then costs nothing.
-const QPixmap& Picture::fitted(QSize pixels) {
+const QPixmap& Picture::resampledToScale(QSize pixels) {
     const qreal ratio = devicePixelRatioF();
-    if (!fitted_.isNull() && fitted_.devicePixelRatio() == ratio && fitted_.size() == pixels)
-        return fitted_;
-    if (!stretch_) {
+    if (fitted_.isNull() || fitted_.devicePixelRatio() != ratio || fitted_.size() != pixels)
         fitted_ = resampled(picture_, pixels, ratio);
-        return fitted_;
-    }
-    QImage to(pixels, QImage::Format_RGB32);
-    to.setDevicePixelRatio(ratio);
-    const QRectF all(QPointF(0, 0), QSizeF(pixels) / ratio);
-    QPainter p(&to);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    drawInBands(p, all.toAlignedRect(), 1, [&] { p.drawPixmap(all, picture_, picture_.rect()); });
-    p.end();
-    fitted_ = QPixmap::fromImage(std::move(to));
     return fitted_;
 }
 
@@ -216,12 +203,16 @@ void Picture::paintEvent(QPaintEvent* event) {
         return;
     QPainter p(this);
     const int spans = event->region().rectCount();
-    if (stretch_ || needsResampling(picture_, devicePixelRatioF())) {
+    if (stretch_) {
+        // Stretched as it is drawn: a frame's strips are drawn again only when the window is.
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        drawInBands(p, rect(), spans,
+                    [&] { p.drawPixmap(QRectF(rect()), picture_, picture_.rect()); });
+    } else if (needsResampling(picture_, devicePixelRatioF())) {
         // One device pixel of it to each of the control's; drawn as a stretch, it reaches the last
         // row that the control owns at any scale, as the raster engine rounds a smooth one.
-        const QRect to =
-            stretch_ ? rect() : QRect(QPoint(0, 0), picture_.deviceIndependentSize().toSize());
-        const QPixmap& shown = fitted(devicePixels(p, to));
+        const QRect to(QPoint(0, 0), picture_.deviceIndependentSize().toSize());
+        const QPixmap& shown = resampledToScale(devicePixels(p, to));
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         drawInBands(p, to, spans, [&] { p.drawPixmap(QRectF(to), shown, shown.rect()); });
     } else {

@@ -113,9 +113,9 @@ protected:
 private:
     friend class Canvas;
     void showPixmap(const QPixmap& picture);
-    // The picture stretched, or resampled, to that many device pixels at the control's scale;
-    // made again when either changes.
-    const QPixmap& fitted(QSize pixels);
+    // The picture resampled to that many device pixels at the control's scale; made again when
+    // either changes.
+    const QPixmap& resampledToScale(QSize pixels);
 
     QPixmap picture_;
     QPixmap fitted_;
