@@ -482,9 +482,8 @@ int largestDifference(const QImage& a, const QImage& b) {
     return largest;
 }
 
-// Each frame picture on its strip as one smooth stretch of the whole to the strip draws it: at
-// whole scales pixel for pixel, between them within a shade (kept at the strip's device pixels,
-// it is sampled once more), and at no scale a row left out.
+// Each frame picture on its strip as one smooth stretch of the whole to the strip draws it, pixel
+// for pixel at every scale: sampled once, and no row left out.
 TEST(FramePictures, StretchedAsOneSmoothStretchOfTheWhole) {
     tk::Window window;
     navyWindow(window, QSize(236, 273));
@@ -496,7 +495,6 @@ TEST(FramePictures, StretchedAsOneSmoothStretchOfTheWhole) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const qreal ratio = window.devicePixelRatioF();
-    const bool whole = ratio == std::floor(ratio);
     for (tk::Picture* picture : pictures) {
         SCOPED_TRACE(picture->source().toStdString());
         QPixmap once(picture->size() * ratio);
@@ -507,11 +505,11 @@ TEST(FramePictures, StretchedAsOneSmoothStretchOfTheWhole) {
         p.drawPixmap(picture->rect(), picture->picture());
         p.end();
         const QImage expected = once.toImage().convertToFormat(QImage::Format_RGB32);
-        // Twice: the second paint shows what the first one kept.
+        // Twice: the second paint draws the same.
         for (int paint = 0; paint < 2; ++paint) {
             const QImage shot = picture->grab().toImage().convertToFormat(QImage::Format_RGB32);
             ASSERT_EQ(shot.size(), expected.size());
-            EXPECT_LE(largestDifference(shot, expected), whole ? 0 : 24) << "paint " << paint;
+            EXPECT_EQ(largestDifference(shot, expected), 0) << "paint " << paint;
         }
     }
 }
