@@ -105,19 +105,33 @@ int Canvas::textHeight(const QString& text) const {
 }
 
 void Canvas::textOut(int x, int y, const QString& text) {
-    QPixmap& pm = owner_.picture_;
-    if (pm.isNull())
+    if (owner_.picture_.isNull())
         return;
-    QPainter p(&pm);
-    p.setFont(font_);
-    QFontMetrics fm(font_);
-    if (!brushClear_)
-        p.fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()), Qt::white);
-    p.setPen(QPalette().color(QPalette::WindowText));
-    p.drawText(x, y + fm.ascent(), text);
-    p.end();
+    owner_.drawn_.push_back(
+        {QPoint(x, y), text, font_, QPalette().color(QPalette::WindowText), brushClear_});
     owner_.fitted_ = QPixmap();
     owner_.update();
+}
+
+void Picture::drawText(QPainter& p) const {
+    for (const DrawnText& t : drawn_) {
+        p.setFont(t.font);
+        QFontMetrics fm(t.font);
+        if (!t.clear)
+            p.fillRect(QRect(t.at, QSize(fm.horizontalAdvance(t.text), fm.height())), Qt::white);
+        p.setPen(t.colour);
+        p.drawText(t.at.x(), t.at.y() + fm.ascent(), t.text);
+    }
+}
+
+QPixmap Picture::shown() const {
+    if (drawn_.empty())
+        return picture_;
+    QPixmap with = picture_.copy();
+    with.setDevicePixelRatio(picture_.devicePixelRatio());
+    QPainter p(&with);
+    drawText(p);
+    return with;
 }
 
 Picture::Picture(QWidget* parent) : Clickable(parent) {}
@@ -130,7 +144,6 @@ void Picture::setAutoSize(bool on) {
 
 void Picture::setStretch(bool on) {
     stretch_ = on;
-    fitted_ = QPixmap();
     update();
 }
 
@@ -151,9 +164,10 @@ void Picture::setCopy(const PictureCopy& copy) {
         setSource(copy.source);
 }
 
+// Shared: drawing on either side's pixmap detaches it first, and the text lies over it.
 void Picture::showPixmap(const QPixmap& picture) {
-    picture_ = picture.copy(); // a copy of its own, not a shared reference
-    picture_.setDevicePixelRatio(picture.devicePixelRatio());
+    picture_ = picture;
+    drawn_.clear();
     fitted_ = QPixmap();
     if (autoSize_ && !picture_.isNull())
         resize(picture_.deviceIndependentSize().toSize());
@@ -192,22 +206,10 @@ QPixmap resampled(const QPixmap& picture, QSize pixels, qreal devicePixelRatio) 
 
 // Made on the first paint at each size and scale: the size is final only once the window is laid
 // out, the scale only known on its screen, and a hidden copy then costs nothing.
-const QPixmap& Picture::fitted(QSize pixels) {
+const QPixmap& Picture::resampledToScale(QSize pixels) {
     const qreal ratio = devicePixelRatioF();
-    if (!fitted_.isNull() && fitted_.devicePixelRatio() == ratio && fitted_.size() == pixels)
-        return fitted_;
-    if (!stretch_) {
-        fitted_ = resampled(picture_, pixels, ratio);
-        return fitted_;
-    }
-    QImage to(pixels, QImage::Format_RGB32);
-    to.setDevicePixelRatio(ratio);
-    const QRectF all(QPointF(0, 0), QSizeF(pixels) / ratio);
-    QPainter p(&to);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    drawInBands(p, all.toAlignedRect(), 1, [&] { p.drawPixmap(all, picture_, picture_.rect()); });
-    p.end();
-    fitted_ = QPixmap::fromImage(std::move(to));
+    if (fitted_.isNull() || fitted_.devicePixelRatio() != ratio || fitted_.size() != pixels)
+        fitted_ = resampled(shown(), pixels, ratio);
     return fitted_;
 }
 
@@ -216,16 +218,27 @@ void Picture::paintEvent(QPaintEvent* event) {
         return;
     QPainter p(this);
     const int spans = event->region().rectCount();
-    if (stretch_ || needsResampling(picture_, devicePixelRatioF())) {
+    if (stretch_) {
+        // Stretched as it is drawn: a frame's strips are drawn again only when the window is.
+        const QPixmap whole = shown();
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        drawInBands(p, rect(), spans, [&] { p.drawPixmap(QRectF(rect()), whole, whole.rect()); });
+    } else if (needsResampling(picture_, devicePixelRatioF())) {
         // One device pixel of it to each of the control's; drawn as a stretch, it reaches the last
         // row that the control owns at any scale, as the raster engine rounds a smooth one.
-        const QRect to =
-            stretch_ ? rect() : QRect(QPoint(0, 0), picture_.deviceIndependentSize().toSize());
-        const QPixmap& shown = fitted(devicePixels(p, to));
+        const QRect to(QPoint(0, 0), picture_.deviceIndependentSize().toSize());
+        const QPixmap& shown = resampledToScale(devicePixels(p, to));
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         drawInBands(p, to, spans, [&] { p.drawPixmap(QRectF(to), shown, shown.rect()); });
     } else {
         drawInBands(p, rect(), spans, [&] { p.drawPixmap(0, 0, picture_); });
+        if (!drawn_.empty()) {
+            p.save();
+            p.setClipRect(QRect(QPoint(0, 0), picture_.deviceIndependentSize().toSize()),
+                          Qt::IntersectClip);
+            drawText(p);
+            p.restore();
+        }
     }
     if (showsFocus(*this) && !hasFocusRingOutside(*this))
         drawFocusRing(p, rect().adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset));

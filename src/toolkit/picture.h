@@ -1,10 +1,14 @@
 #pragma once
-// A picture control: shows its own copy of a picture, offers a drawing surface on it, and reports
-// press and release with their button, and the click between them, as a player makes them.
+// A picture control: shows a picture, shared with whoever else shows it, and the text drawn over
+// it, and reports press and release with their button, and the click between them, as a player
+// makes them.
 
+#include <QColor>
 #include <QFont>
 #include <QIcon>
 #include <QPixmap>
+
+#include <vector>
 
 class QPainter;
 
@@ -42,7 +46,8 @@ QIcon loadIcon(const QString& name);
 
 class Picture;
 
-// Drawing on a picture control's picture, in the words of a text-drawing surface.
+// Drawing on a picture control's picture, in the words of a text-drawing surface: the text lies
+// over the picture until the control shows another.
 class Canvas {
 public:
     explicit Canvas(Picture& owner) : owner_(owner) {}
@@ -85,8 +90,11 @@ public:
 
     // Takes a copy: later drawing here does not reach the source, nor the other way round.
     void setPicture(const QPixmap& picture);
+    // The picture without the text drawn over it.
     const QPixmap& picture() const { return picture_; }
-    PictureCopy copy() const { return {picture_, source_}; }
+    // The picture with the text drawn over it, as the control shows it (without its focus ring).
+    QPixmap shown() const;
+    PictureCopy copy() const { return {shown(), source_}; }
     void setCopy(const PictureCopy& copy);
     // The stored picture in the size for the control's screen now; a hidden control is not told
     // of every change of its window's screen.
@@ -113,11 +121,21 @@ protected:
 private:
     friend class Canvas;
     void showPixmap(const QPixmap& picture);
-    // The picture stretched, or resampled, to that many device pixels at the control's scale;
-    // made again when either changes.
-    const QPixmap& fitted(QSize pixels);
+    void drawText(QPainter& p) const;
+    // The picture resampled to that many device pixels at the control's scale; made again when
+    // either changes.
+    const QPixmap& resampledToScale(QSize pixels);
+
+    struct DrawnText {
+        QPoint at; // the text's top-left corner
+        QString text;
+        QFont font;
+        QColor colour;
+        bool clear; // no white behind it
+    };
 
     QPixmap picture_;
+    std::vector<DrawnText> drawn_;
     QPixmap fitted_;
     QString source_;
     Canvas canvas_{*this};

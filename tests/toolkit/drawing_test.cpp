@@ -482,9 +482,8 @@ int largestDifference(const QImage& a, const QImage& b) {
     return largest;
 }
 
-// Each frame picture on its strip as one smooth stretch of the whole to the strip draws it: at
-// whole scales pixel for pixel, between them within a shade (kept at the strip's device pixels,
-// it is sampled once more), and at no scale a row left out.
+// Each frame picture on its strip as one smooth stretch of the whole to the strip draws it, pixel
+// for pixel at every scale: sampled once, and no row left out.
 TEST(FramePictures, StretchedAsOneSmoothStretchOfTheWhole) {
     tk::Window window;
     navyWindow(window, QSize(236, 273));
@@ -496,7 +495,6 @@ TEST(FramePictures, StretchedAsOneSmoothStretchOfTheWhole) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const qreal ratio = window.devicePixelRatioF();
-    const bool whole = ratio == std::floor(ratio);
     for (tk::Picture* picture : pictures) {
         SCOPED_TRACE(picture->source().toStdString());
         QPixmap once(picture->size() * ratio);
@@ -507,12 +505,58 @@ TEST(FramePictures, StretchedAsOneSmoothStretchOfTheWhole) {
         p.drawPixmap(picture->rect(), picture->picture());
         p.end();
         const QImage expected = once.toImage().convertToFormat(QImage::Format_RGB32);
-        // Twice: the second paint shows what the first one kept.
+        // Twice: the second paint draws the same.
         for (int paint = 0; paint < 2; ++paint) {
             const QImage shot = picture->grab().toImage().convertToFormat(QImage::Format_RGB32);
             ASSERT_EQ(shot.size(), expected.size());
-            EXPECT_LE(largestDifference(shot, expected), whole ? 0 : 24) << "paint " << paint;
+            EXPECT_EQ(largestDifference(shot, expected), 0) << "paint " << paint;
         }
+    }
+}
+
+// Text drawn over a picture at its own size shows pixel for pixel as drawn into a copy of the
+// picture, and nowhere beyond the picture.
+TEST(PictureText, ShowsAsDrawnIntoACopyOfThePicture) {
+    struct Case {
+        const char* source;
+        bool clear;
+        QPoint at;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{"tile.png", true, {12, 11}, "15"}, Case{"home.png", false, {3, 4}, "7"},
+          Case{"tile.png", true, {38, 30}, "88"}}) {
+        SCOPED_TRACE(testing::Message() << c.source << " " << c.text);
+        tk::Window window;
+        navyWindow(window, QSize(120, 100));
+        tk::Picture* picture = placePicture(window, {20, 20, 80, 60}, c.source, false);
+        tk::Canvas& canvas = picture->canvas();
+        canvas.setFontSize(20);
+        canvas.setBold(true);
+        canvas.setBrushClear(c.clear);
+        canvas.textOut(c.at.x(), c.at.y(), QString::fromLatin1(c.text));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const int s = scale();
+
+        const QPixmap bare = picture->picture();
+        const QImage drawn = picture->shown().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_NE(drawn, bare.toImage().convertToFormat(QImage::Format_RGB32))
+            << "no text on the picture";
+
+        QPixmap once(picture->size() * s);
+        once.setDevicePixelRatio(s);
+        once.fill(kNavy);
+        QPainter p(&once);
+        p.drawPixmap(0, 0, picture->shown());
+        p.end();
+        const QImage expected = once.toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shot = window.grab()
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB32)
+                                .copy(QRect(picture->pos() * s, expected.size()));
+        ASSERT_EQ(shot.size(), expected.size());
+        EXPECT_EQ(largestDifference(shot, expected), 0);
     }
 }
 

@@ -136,17 +136,17 @@ TEST(FrameCopies, EachPictureGoesToItsOwnStripAndDrawingOnEitherSideLeavesTheOth
         SCOPED_TRACE(name);
         tk::Picture* from = source.*strip;
         tk::Picture* to = target.*strip;
-        const QImage copied = pixels(from->picture());
-        ASSERT_EQ(pixels(to->picture()), copied);
+        const QImage copied = pixels(from->shown());
+        ASSERT_EQ(pixels(to->shown()), copied);
 
         from->canvas().textOut(2, 2, "Ab");
-        ASSERT_NE(pixels(from->picture()), copied) << "the text was not drawn";
-        EXPECT_EQ(pixels(to->picture()), copied);
+        ASSERT_NE(pixels(from->shown()), copied) << "the text was not drawn";
+        EXPECT_EQ(pixels(to->shown()), copied);
 
-        const QImage drawnSource = pixels(from->picture());
+        const QImage drawnSource = pixels(from->shown());
         to->canvas().textOut(5, 10, "Zy");
-        ASSERT_NE(pixels(to->picture()), copied) << "the text was not drawn";
-        EXPECT_EQ(pixels(from->picture()), drawnSource);
+        ASSERT_NE(pixels(to->shown()), copied) << "the text was not drawn";
+        EXPECT_EQ(pixels(from->shown()), drawnSource);
     }
 }
 

@@ -190,7 +190,7 @@ const tk::Picture& WindowsTest::holder(Face f) const {
 }
 
 testing::AssertionResult WindowsTest::showsFace(game::position p, Face f) const {
-    const QImage shown = rgb(cellAt(p)->picture());
+    const QImage shown = rgb(cellAt(p)->shown());
     const QImage face = rgb(holder(f).picture());
     if (shown.size() != face.size())
         return testing::AssertionFailure() << "cell " << p << " is not the size of its face";
@@ -206,7 +206,7 @@ testing::AssertionResult WindowsTest::showsFace(game::position p, Face f) const 
 }
 
 testing::AssertionResult WindowsTest::showsNumber(game::position p, Face f) const {
-    const QImage shown = rgb(cellAt(p)->picture());
+    const QImage shown = rgb(cellAt(p)->shown());
     const QImage face = rgb(holder(f).picture());
     int left = face.width(), right = -1, top = face.height(), bottom = -1;
     bool black = false;
@@ -240,7 +240,7 @@ testing::AssertionResult WindowsTest::showsNumber(game::position p, Face f) cons
 }
 
 testing::AssertionResult WindowsTest::showsBareFace(game::position p, Face f) const {
-    if (rgb(cellAt(p)->picture()) != rgb(holder(f).picture()))
+    if (rgb(cellAt(p)->shown()) != rgb(holder(f).picture()))
         return testing::AssertionFailure()
                << "cell " << p << " is not the bare " << faceName(f) << " face";
     return testing::AssertionSuccess();

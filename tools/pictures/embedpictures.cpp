@@ -1,6 +1,7 @@
 // Writes the pictures into a C++ source as plain pixels, found by file name, so that the program
 // shows them without decoding them.
-// Usage: embedpictures OUT.cpp PICTURE.png...
+// Usage: embedpictures OUT.cpp [--every-scale NAME.png]... PICTURE.png...
+//   --every-scale: a "@2x" picture that a screen of scale 1 reads as well.
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -47,11 +49,17 @@ QByteArray formatName(const QImage& image) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: embedpictures OUT.cpp PICTURE.png...\n");
+        std::fprintf(stderr, "usage: embedpictures OUT.cpp [--every-scale NAME.png]... "
+                             "PICTURE.png...\n");
         return 2;
     }
+    std::vector<QByteArray> everyScale;
     std::vector<Stored> pictures;
     for (int i = 2; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--every-scale" && i + 1 < argc) {
+            everyScale.push_back(argv[++i]);
+            continue;
+        }
         const QString path = QString::fromLocal8Bit(argv[i]);
         QImage image(path, "png");
         if (image.isNull()) {
@@ -66,18 +74,32 @@ int main(int argc, char** argv) {
     std::sort(pictures.begin(), pictures.end(),
               [](const Stored& a, const Stored& b) { return a.name < b.name; });
 
+    // Every pixel in one run, those a screen of scale 1 reads first: the pages of the others are
+    // then never read there, and stay out of memory.
+    std::vector<std::size_t> order(pictures.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    const auto secondRun = [&](std::size_t i) {
+        const QByteArray& name = pictures[i].name;
+        return name.contains("@2x") &&
+               std::find(everyScale.begin(), everyScale.end(), name) == everyScale.end();
+    };
+    std::stable_partition(order.begin(), order.end(), [&](std::size_t i) { return !secondRun(i); });
+    std::vector<qsizetype> offset(pictures.size());
+    QByteArray all;
+    for (std::size_t i : order) {
+        offset[i] = all.size();
+        all += pictures[i].bytes;
+    }
+
     QByteArray out = "// Made by embedpictures from res/pictures; not to be edited.\n"
                      "#include \"toolkit/pictures.h\"\n\nnamespace tk {\nnamespace {\n\n";
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
-        out += "// " + pictures[i].name + "\nalignas(4) const char bytes" + QByteArray::number(i) +
-               "[] =\n" + literal(pictures[i].bytes) + ";\n\n";
-    }
+    out += "alignas(4) const char pixels[] =\n" + literal(all) + ";\n\n";
     out += "const StoredPicture table[] = {\n";
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const Stored& p = pictures[i];
         out += "    {\"" + p.name + "\", " + QByteArray::number(p.image.width()) + ", " +
-               QByteArray::number(p.image.height()) + ", " + formatName(p.image) + ", bytes" +
-               QByteArray::number(i) + ", " + QByteArray::number(p.bytes.size()) + "},\n";
+               QByteArray::number(p.image.height()) + ", " + formatName(p.image) + ", pixels + " +
+               QByteArray::number(offset[i]) + ", " + QByteArray::number(p.bytes.size()) + "},\n";
     }
     out += "};\n\n} // namespace\n\nstd::span<const StoredPicture> storedPictures() {\n"
            "    return table;\n}\n\n} // namespace tk\n";
