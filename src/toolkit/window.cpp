@@ -45,7 +45,8 @@ void centreExactly(QWidget& window) {
         return;
     window.setProperty(kCentreExactly, QVariant());
     QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    // At scale 1 the logical place is the device one: no round trips to the X server at start.
+    if (!screen || window.devicePixelRatioF() == 1)
         return;
     const std::optional<QRect> placed = x11::windowGeometry(window);
     const std::optional<QRect> area = x11::screenArea(window, *screen, onDesktop.toBool());
