@@ -121,6 +121,8 @@ void Tmain::FormCreate() {
     showCounters();
     random_ = game::Random(seed_());
     game_.board().deal(random_, [this](game::position p) { createCell(p); });
+    // The entry's name tells the whole deal: named as they were dealt, it could not.
+    nameCells();
     setBoardStop(boardEntry());
     cell(boardEntry())->setFocus(Qt::OtherFocusReason);
     describeCells();
@@ -201,31 +203,31 @@ void setDescription(QWidget& w, const QString& description) {
 
 // Names are what a reader's review of the window reads: short. Where the cell is, it says when
 // the cell takes the focus.
+// On a fresh deal the entry's name also tells where the empty cell is: a reader may say a
+// description it read a moment before instead of a changed one (Orca 48 keeps them for 2 s), and
+// a player who deals twice in a row would hear where the last deal's empty cell was.
 void Tmain::nameCell(game::position p) {
     const std::int32_t v = game_.board().value(p);
-    setName(*cell(p), v == 0   ? QStringLiteral("empty")
-                      : v == p ? QStringLiteral("%1 at home").arg(v)
-                               : QString::number(v));
+    QString name = v == 0   ? QStringLiteral("empty")
+                   : v == p ? QStringLiteral("%1 at home").arg(v)
+                            : QString::number(v);
+    if (game_.GameOn() && game_.Clicks() == 0 && p == boardEntry())
+        name += QStringLiteral(", new board, the empty cell at ") + placeOf(emptyCell());
+    setName(*cell(p), name);
+}
+
+void Tmain::nameCells() {
+    for (game::position p = 1; p <= game::kCells; ++p)
+        nameCell(p);
 }
 
 game::position Tmain::boardEntry() const {
     return game_.board().value(1) != 0 ? 1 : 2;
 }
 
-QString Tmain::cellDescription(game::position p) const {
-    QString where = placeOf(p);
-    if (game_.GameOn() && game_.Clicks() == 0 && p == boardEntry())
-        where += QStringLiteral(", new board, the empty cell at ") + placeOf(emptyCell());
-    return where;
-}
-
-void Tmain::describeCell(game::position p) {
-    setDescription(*cell(p), cellDescription(p));
-}
-
 void Tmain::describeCells() {
     for (game::position p = 1; p <= game::kCells; ++p)
-        describeCell(p);
+        setDescription(*cell(p), placeOf(p));
 }
 
 game::position Tmain::emptyCell() const {
@@ -265,8 +267,6 @@ void Tmain::moveTile(game::position p, bool fromKeys) {
         timer_->setEnabled(outcome.clock == game::Clock::Run);
     if (outcome.move) {
         paintCell(outcome.move->to);
-        // Described anew before it takes the focus, where a reader reads its description.
-        describeCell(outcome.move->to);
         // The board's current cell follows the moved tile, so that it never is the empty cell:
         // a reader says a focused control only as it takes the focus, so a tile moving into
         // a focused cell would go unheard.
@@ -279,7 +279,7 @@ void Tmain::moveTile(game::position p, bool fromKeys) {
         paintCell(outcome.move->from);
         showCounters();
         if (game_.Clicks() == 1)
-            describeCells();
+            nameCells();
     }
     if (!outcome.solved)
         return;
@@ -338,15 +338,13 @@ void Tmain::N4Click() {
     game_.newGame(random_, [this](game::position p) { paintFace(p); });
     showCounters();
     // The player goes on at the board, where a reader says where the new deal's empty cell is.
-    // Every cell is told before the focus moves: Orca 48 then reads the entry's description,
-    // which it missed now and then when the others were told after.
-    for (game::position p = 1; p <= game::kCells; ++p) {
-        nameCell(p);
-        describeCell(p);
-    }
+    // The entry is named before it takes the focus, the others after: a reader that takes its
+    // events in turn would otherwise work through every cell's change before it says the focus.
     const game::position entry = boardEntry();
     setBoardStop(entry);
+    nameCell(entry);
     cell(entry)->setFocus(Qt::OtherFocusReason);
+    nameCells();
     tellResult();
 }
 

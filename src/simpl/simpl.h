@@ -73,7 +73,10 @@ private:
     void paintCell(game::position p);
     void paintFace(game::position p);
     const tk::Picture* faceOf(game::position p) const;
+    // A cell's name: its number or "empty", "at home", and on a fresh deal's board entry where
+    // the empty cell is.
     void nameCell(game::position p);
+    void nameCells();
     tk::Picture* cell(game::position p) const { return cells_.at(static_cast<std::size_t>(p - 1)); }
     void createCell(game::position p);
     // The cell at which Tab enters the board.
@@ -88,9 +91,7 @@ private:
     game::position emptyCell() const;
     // Tab enters a fresh deal's board at its first tile, which tells where the empty cell is.
     game::position boardEntry() const;
-    // Where the cell is, and on a fresh deal's board entry where the empty cell is.
-    QString cellDescription(game::position p) const;
-    void describeCell(game::position p);
+    // Each cell's description: where it is.
     void describeCells();
     // After a win, New Game tells a screen reader the result.
     void tellResult();

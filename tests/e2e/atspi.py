@@ -2,7 +2,8 @@
 
 Usage: atspi.py PID cells | press POSITION | button NAME | text NAME | table | windows | clutter
                   | current | cells-showing | controls TITLE | languages TITLE | toolkit
-  cells     the 16 cells, "position name description" a line, in row order by their place on screen
+  cells     the 16 cells, "position name description" a line (the name up to a comma), in row
+            order by their place on screen
   press     the Press action of the cell at POSITION (1 to 16)
   button    the Press action of the showing button named NAME
   text      the text of the label named NAME (or NAME and its value, as the counters are)
@@ -27,7 +28,7 @@ import sys
 
 import pyatspi
 
-CELL_NAME = re.compile(r"^(empty|([1-9]|1[0-5])( at home)?)$")
+CELL_NAME = re.compile(r"^(empty|([1-9]|1[0-5])( at home)?)(, new board, the empty cell at .*)?$")
 
 
 def program(pid):
@@ -150,8 +151,9 @@ def main():
     pid, command, args = int(sys.argv[1]), sys.argv[2], sys.argv[3:]
     app = program(pid)
     if command == "cells":
+        # A fresh deal's entry adds where the empty cell is to its name, after a comma.
         for position, node in enumerate(cells(app), start=1):
-            print(position, node.name, node.description or "-")
+            print(position, node.name.split(",")[0], node.description or "-")
     elif command == "press":
         press(cells(app)[int(args[0]) - 1])
     elif command == "button":

@@ -67,11 +67,12 @@ has_controls "Tamlo 2.4" "label|Tamlo 2.6||" "label|Clicks 0||focusable" \
     "label|Seconds 0||focusable" "button|New Game||focusable" \
     "button|Best Results!!!||focusable" "button|About||focusable" \
     "button|Hide||focusable" "button|Close||focusable"
-# The cells say where they are; the board's first tile, where Tab enters it, where the hole is.
+# The cells say where they are; the board's first tile, where Tab enters it, names where the hole
+# is.
 main_controls=$(reader controls "Tamlo 2.4")
 for p in $(seq 16); do
     row=$(((p - 1) / 4 + 1)) col=$(((p - 1) % 4 + 1))
-    grep -qE "^button\|(empty|[0-9]+( at home)?)\|row $row, column $col(, new board, the empty cell at row [1-4], column [1-4])?\|focusable" <<<"$main_controls" ||
+    grep -qE "^button\|(empty|[0-9]+( at home)?)(, new board, the empty cell at row [1-4], column [1-4])?\|row $row, column $col\|focusable" <<<"$main_controls" ||
         fail "cell $p does not say that it is at row $row, column $col"
 done
 # A tile at home says so in its description ("at home"), and only such a tile.

@@ -35,7 +35,7 @@ focused() {
 
 # board_focused: a cell of the board has the focus.
 board_focused() {
-    focused '\(empty\|[0-9]\+\( at home\)\?\)'
+    focused '\(empty\|[0-9]\+\( at home\)\?\)\(, new board, [^|]*\)\?'
 }
 
 # nothing_focused: the program has seen its windows lose the keyboard (a while after the window

@@ -25,7 +25,9 @@ MAIN_HEARD="(^| )$(lit "$MAIN_NAME")( frame)?( |$)"
 # The results window, named by its title (Orca 51 does not say the role of a dialog that
 # follows another).
 BEST_HEARD="(^| )$(lit "The Best!!!")( dialog)?( |$)"
-CELL="(empty|([1-9]|1[0-5])( at home)?) button"
+# A fresh deal's entry also names where the empty cell is.
+FRESH=", new board, the empty cell at row [1-4], column [1-4]"
+CELL="(empty|([1-9]|1[0-5])( at home)?)($FRESH)? button"
 # The main window's tab stops in their order, as Orca names each as it takes the focus: the
 # board at any of its cells, the counters with their values, the buttons.
 MAIN_STOPS=("(^| )$CELL" "(^| )Clicks [0-9]+" "(^| )New Game button" "(^| )Seconds [0-9]+"
@@ -195,8 +197,7 @@ check_late() {
 # opens: the board's first tile, with where it is and where the empty cell is.
 check_whereami() {
     orca_key KP_Enter
-    wait_heard "(^| )$CELL row 1, column [12],"
-    wait_heard "new board, the empty cell at row [1-4], column [1-4]"
+    wait_heard "(^| )([1-9]|1[0-5])( at home)?$FRESH button row 1, column [12]( |$)"
 }
 
 # A game started while Orca runs is read when its window opens. (Orca takes a window's activation
@@ -226,8 +227,7 @@ check_tab() {
             fail "the seconds were not read as 0: $(heard)"
     done
     orca_key Tab
-    wait_heard "(^| )$CELL row 1, column [12],"
-    wait_heard "new board, the empty cell at row [1-4], column [1-4]"
+    wait_heard "(^| )([1-9]|1[0-5])( at home)?$FRESH button row 1, column [12]( |$)"
     orca_key shift+Tab
     wait_heard "${MAIN_STOPS[7]}"
 }
@@ -292,7 +292,7 @@ check_counters() {
 check_newgame() {
     tab_to "$NEW_GAME"
     orca_key space
-    wait_heard "(^| )$CELL row 1, column [12], new board, the empty cell at row [1-4], column [1-4]"
+    wait_heard "(^| )([1-9]|1[0-5])( at home)?$FRESH button row 1, column [12]( |$)"
     MOVES=0
     tab_to "$CLICKS"
     orca_heard "(^| )Clicks 0( |$)" || fail "the clicks were not read as 0: $(heard)"

@@ -100,17 +100,22 @@ private:
 
 TEST_F(Accessibility, CellsAreButtonsNamedByTheirNumberOrEmptyAndAPressIsAClick) {
     setBoard(kMixed);
+    const auto hole = std::find(kMixed.begin(), kMixed.end(), 0) - kMixed.begin() + 1;
     for (game::position p = 1; p <= game::kCells; ++p) {
         SCOPED_TRACE(p);
         const int v = kMixed[static_cast<std::size_t>(p - 1)];
         QAccessibleInterface* cell = iface(cellAt(p));
         EXPECT_EQ(cell->role(), QAccessible::Button);
         EXPECT_TRUE(canPress(cell));
-        EXPECT_EQ(cell->text(QAccessible::Name), v == 0   ? QStringLiteral("empty")
-                                                 : v == p ? QStringLiteral("%1 at home").arg(v)
-                                                          : QString::number(v));
-        EXPECT_TRUE(cell->text(QAccessible::Description).startsWith(placeOf(p)))
-            << cell->text(QAccessible::Description).toStdString();
+        // The board's entry, on a board not yet played, also tells where the empty cell is.
+        const QString fresh = p == (kMixed[0] != 0 ? 1 : 2)
+                                  ? ", new board, the empty cell at " + placeOf(int(hole))
+                                  : QString();
+        EXPECT_EQ(cell->text(QAccessible::Name), (v == 0   ? QStringLiteral("empty")
+                                                  : v == p ? QStringLiteral("%1 at home").arg(v)
+                                                           : QString::number(v)) +
+                                                     fresh);
+        EXPECT_EQ(cell->text(QAccessible::Description), placeOf(p));
     }
 
     // Tile 15 beside the empty cell slides home.
@@ -172,8 +177,9 @@ TEST_F(Accessibility, TheCountersAreReadByNamesThatHoldTheirValuesAndTellEachCha
     EXPECT_EQ(seenFor(mainUi.sk, QAccessible::NameChanged).size(), 1u);
 }
 
-// A reader takes in every change told before the next focus: a new deal tells only what changed.
-TEST_F(Accessibility, ANewDealTellsOnlyWhatChanged) {
+// A reader takes in every change told before the next focus: a new deal names the cell that
+// takes the focus before it does, the others after, and tells only what changed.
+TEST_F(Accessibility, ANewDealTellsTheFocusFirstAndOnlyWhatChanged) {
     setBoard(kMixed);
     std::vector<QString> names;
     std::vector<QString> descriptions;
@@ -189,7 +195,15 @@ TEST_F(Accessibility, ANewDealTellsOnlyWhatChanged) {
     pressOn(ui().SpeedButton1);
     QWidget* entry = main_->focusWidget();
     ASSERT_TRUE(entry == cellAt(1) || entry == cellAt(2));
-    EXPECT_FALSE(seenFor(entry, QAccessible::Focus).empty());
+    const auto focus = std::find_if(seen().begin(), seen().end(), [&](const Seen& s) {
+        return s.object == entry && s.type == QAccessible::Focus;
+    });
+    ASSERT_NE(focus, seen().end());
+    for (auto s = seen().begin(); s != focus; ++s) {
+        for (game::position p = 1; p <= game::kCells; ++p)
+            EXPECT_FALSE(s->object == cellAt(p) && cellAt(p) != entry)
+                << "cell " << p << " told a change before the focus";
+    }
     for (game::position p = 1; p <= game::kCells; ++p) {
         SCOPED_TRACE(p);
         const std::size_t i = static_cast<std::size_t>(p - 1);

@@ -94,6 +94,10 @@ QString descriptionOf(QWidget* w) {
     return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Description);
 }
 
+QString nameOf(QWidget* w) {
+    return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+}
+
 // The board is one stop, entered at its first tile; then the band left to right, then the strip.
 TEST_F(Keyboard, TabGoesRoundTheStopsInOrderAndShiftTabBack) {
     const Ui::Tmain& u = ui();
@@ -152,8 +156,11 @@ TEST_P(PressKey, PressesNewGameWhichDealsAndTakesThePlayerToTheBoard) {
     const BoardValues dealt = board();
     const auto empty = std::find(dealt.begin(), dealt.end(), 0) - dealt.begin();
     const QString hole = QStringLiteral("row %1, column %2").arg(empty / 4 + 1).arg(empty % 4 + 1);
-    EXPECT_EQ(descriptionOf(cellAt(entry)),
-              QStringLiteral("row 1, column %1, new board, the empty cell at ").arg(entry) + hole);
+    const std::int32_t first = dealt[static_cast<std::size_t>(entry - 1)];
+    EXPECT_TRUE(nameOf(cellAt(entry)).endsWith(", new board, the empty cell at " + hole))
+        << nameOf(cellAt(entry)).toStdString();
+    EXPECT_TRUE(nameOf(cellAt(entry)).startsWith(QString::number(first)));
+    EXPECT_EQ(descriptionOf(cellAt(entry)), QStringLiteral("row 1, column %1").arg(entry));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, PressKey,
