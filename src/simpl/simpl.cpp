@@ -201,11 +201,10 @@ void setDescription(QWidget& w, const QString& description) {
 
 } // namespace
 
-// Names are what a reader's review of the window reads: short. Where the cell is, it says when
-// the cell takes the focus.
-// On a fresh deal the entry's name also tells where the empty cell is: a reader may say a
-// description it read a moment before instead of a changed one (Orca 48 keeps them for 2 s), and
-// a player who deals twice in a row would hear where the last deal's empty cell was.
+// Names are what a reader's review of the window reads: short; where the cell is, its description
+// says when the cell takes the focus. Only a fresh deal's entry says more in its name, where the
+// empty cell is: a reader may say a description it read a moment before over a changed one (Orca
+// 48 keeps them for 2 s), and a player who deals twice in a row would hear the last deal's.
 void Tmain::nameCell(game::position p) {
     const std::int32_t v = game_.board().value(p);
     QString name = v == 0   ? QStringLiteral("empty")

@@ -245,9 +245,9 @@ Dialog::Dialog(QWidget& owner) : QDialog(&owner, Qt::Window | Qt::FramelessWindo
 void Dialog::setVisible(bool visible) {
     if (visible) {
         placeFirstTime(*this, centreOnDesktop_);
-    } else if (isVisible()) {
+    } else if (isVisible() && devicePixelRatioF() != 1) {
         // Shown again, Qt puts the window back on its logical place, which can be a device pixel
-        // off on X11: it goes back where the player left it.
+        // off on X11 at a scale other than 1: it goes back where the player left it.
         if (const std::optional<QRect> placed = x11::windowGeometry(*this))
             leftAt_ = {pos(), placed->topLeft()};
     }
