@@ -455,6 +455,10 @@ TEST_F(StoredNames, TheResultsGridIsATableWithItsHeaderAndShowsNamesLiterally) {
     bool focused = false;
     std::vector<QAccessibleInterface*> focusTold, expectedFocus;
     ModalScript script({[&](QWidget* m) {
+        // The current cell's moves are told only while the grid has the keyboard, which comes
+        // with the window's activation: on a busy machine, after the window shows.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m) &&
+                    QTest::qWaitFor([&] { return grid.hasFocus(); }));
         QAccessibleInterface* table = iface(&grid);
         EXPECT_EQ(table->role(), QAccessible::Table);
         QAccessibleTableInterface* t = table->tableInterface();
